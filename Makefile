@@ -1,0 +1,31 @@
+# The two commands: `make play` builds and starts the game, `make test` builds and runs every test.
+# Both install what is missing first (Debian 12, apt-get through sudo when not root).
+.PHONY: deps build play test san release clean format
+
+deps:
+	./scripts/install-deps.sh
+
+build: deps
+	cmake --preset dev
+	cmake --build --preset dev
+
+play: build
+	cd build && ./zorbathex
+
+test: build
+	ctest --preset dev
+
+san: deps
+	cmake --preset san
+	cmake --build --preset san
+	ctest --preset san
+
+release: deps
+	cmake --preset release
+	cmake --build --preset release
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h')
+
+clean:
+	rm -rf build build-san build-release

@@ -1,0 +1,7 @@
+// src/audio/music.h: the level music, chosen by the Level band, with a jingle between bands.
+#pragma once
+
+extern int musicState; // 210 idle, 0 band 0, 1 jingle, then 5, 4, 3, 2 for the higher bands
+
+void UpdateMusic(); // first action of UpdateInvaders
+void StopMusic();   // every Frame of the dead phase

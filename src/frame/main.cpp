@@ -1,0 +1,139 @@
+// main.cpp -- start-up, the main loop and teardown.
+#include "audio/sound_bank.h"
+#include "bullets/enemy_bullets.h"
+#include "effects/ex_shots.h"
+#include "effects/explosions.h"
+#include "effects/gun_shots.h"
+#include "frame/frame.h"
+#include "frame/options.h"
+#include "frame/title.h"
+#include "invaders/invaders.h"
+#include "kit/kit.h"
+#include "kit/kit_setup.h"
+#include "player/hud.h"
+#include "player/player.h"
+#include "scenery/scenery.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+void DrawPlay() {
+    // Later draws cover earlier ones.
+    DrawScenery();
+    DrawEnemyBullets();
+    DrawExplosions();
+    DrawGunShots();
+    DrawExShots();
+    DrawInvaders();
+    DrawPlayer();
+    DrawScorePanel();
+}
+
+void RunFrames() {
+    while (kit::BeginFrame()) {
+        UpdateFrame();
+        if (gameState == 0) {
+            DrawTitle();
+        }
+        if (gameState == 1) {
+            DrawPlay();
+        }
+    }
+}
+
+std::uint64_t ClockSeed() {
+    return static_cast<std::uint64_t>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+}
+
+bool ReadFile(const std::string &path, std::string &text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return !in.bad();
+}
+
+bool WriteFile(const std::string &path, const std::string &text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    return bool(out);
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    int exitCode = 0;
+    const std::optional<Options> options = ParseOptions(argc, argv, exitCode);
+    if (!options) {
+        return exitCode;
+    }
+
+    kit::Setup setup;
+    setup.backend = options->headless ? &kit::headlessBackend : &kit::sdlBackend;
+    setup.seed = options->seed.value_or(ClockSeed());
+
+    kit::Replay replay;
+    if (!options->replay.empty()) {
+        std::string text, error;
+        if (!ReadFile(options->replay, text)) {
+            std::fprintf(stderr, "zorbathex: %s: cannot read the replay\n",
+                         options->replay.c_str());
+            return 2;
+        }
+        const auto parsed = kit::ParseReplay(text, options->replay, error);
+        if (!parsed) {
+            std::fprintf(stderr, "zorbathex: %s\n", error.c_str());
+            return 2;
+        }
+        replay = *parsed;
+        setup.replay = &replay;
+        setup.seed = replay.seed;
+    }
+
+    kit::Replay recorded;
+    if (!options->record.empty()) {
+        recorded.seed = setup.seed;
+        recorded.runs.reserve(4096);
+        setup.record = &recorded;
+    }
+
+    std::FILE *traceFile = nullptr;
+    if (options->trace == "-") {
+        traceFile = stdout;
+    } else if (!options->trace.empty()) {
+        traceFile = std::fopen(options->trace.c_str(), "w");
+        if (traceFile == nullptr) {
+            std::fprintf(stderr, "zorbathex: %s: cannot write the trace\n", options->trace.c_str());
+            return 1;
+        }
+    }
+    setup.trace = traceFile;
+
+    if (!kit::Start(setup)) {
+        kit::End();
+        return 1;
+    }
+    ResetGame();
+    LoadSounds();
+    RunFrames();
+    kit::WaitKey();
+    kit::End();
+
+    if (traceFile != nullptr && traceFile != stdout) {
+        std::fclose(traceFile);
+    }
+    if (!options->record.empty() && !WriteFile(options->record, kit::FormatReplay(recorded))) {
+        std::fprintf(stderr, "zorbathex: %s: cannot write the replay\n", options->record.c_str());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,251 @@
+// kit.cpp -- the kit's front: handles, the trace, replayed and recorded keys, the Frame counter.
+// Every backend sits behind this file, so all of them trace alike.
+#include "kit/kit.h"
+
+#include "kit/kit_setup.h"
+#include "kit/random.h"
+
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+namespace kit {
+
+namespace {
+
+struct Loaded {
+    std::string path;   // exactly as the game named it, for the trace
+    int backendId = -1; // -1: the load failed, the handle is invalid
+};
+
+constexpr int MaxImages = 64;
+constexpr int MaxSounds = 32;
+
+const Backend *backend = &headlessBackend;
+std::FILE *trace = nullptr;
+const Replay *replay = nullptr;
+Replay *record = nullptr;
+std::uint64_t frameNumber = 0;
+const Replay noReplay;
+ReplayCursor cursor{noReplay};
+Rgb background{};
+int fontSize = 16;
+std::array<std::uint8_t, 256> keys{};
+std::array<Loaded, MaxImages> images;
+std::array<Loaded, MaxSounds> sounds;
+int imageCount = 0;
+int soundCount = 0;
+
+int Reduce(int component) {
+    return ((component % 256) + 256) % 256;
+}
+
+const Loaded *Find(const std::array<Loaded, MaxImages> &table, int count, int handle) {
+    if (handle < 0 || handle >= count || table[std::size_t(handle)].backendId < 0) {
+        return nullptr;
+    }
+    return &table[std::size_t(handle)];
+}
+
+const Loaded *FindSound(int handle) {
+    if (handle < 0 || handle >= soundCount || sounds[std::size_t(handle)].backendId < 0) {
+        return nullptr;
+    }
+    return &sounds[std::size_t(handle)];
+}
+
+// The keys of this Frame in replay form, for recording.
+std::uint8_t ReplayMask() {
+    std::uint8_t mask = 0;
+    for (int bit = 0; bit < 7; ++bit) {
+        if (keys[std::size_t(ReplayKeyScanCode(bit))] != 0) {
+            mask = std::uint8_t(mask | (1 << bit));
+        }
+    }
+    return mask;
+}
+
+void TakeKeys() {
+    if (replay != nullptr) {
+        const std::uint8_t mask = cursor.Next();
+        keys.fill(0);
+        for (int bit = 0; bit < 7; ++bit) {
+            if ((mask & (1 << bit)) != 0) {
+                keys[std::size_t(ReplayKeyScanCode(bit))] = 1;
+            }
+        }
+    } else {
+        backend->readKeys(keys);
+    }
+    if (record != nullptr) {
+        AppendFrame(*record, ReplayMask());
+    }
+}
+
+} // namespace
+
+bool Start(const Setup &setup) {
+    backend = setup.backend;
+    trace = setup.trace;
+    replay = setup.replay;
+    record = setup.record;
+    frameNumber = 0;
+    cursor = ReplayCursor(replay != nullptr ? *replay : noReplay);
+    fontSize = 16;
+    background = {};
+    keys.fill(0);
+    imageCount = 0;
+    soundCount = 0;
+    SeedRandom(setup.seed);
+    return backend->start(replay == nullptr);
+}
+
+void End() {
+    if (trace != nullptr) {
+        std::fflush(trace);
+    }
+    backend->stop();
+}
+
+std::uint64_t FrameNumber() {
+    return frameNumber;
+}
+
+bool BeginFrame() {
+    backend->present();
+    if (!backend->pump()) {
+        return false;
+    }
+    // A replay that is used up ends the run as a closed window would.
+    if (replay != nullptr && cursor.Done()) {
+        return false;
+    }
+    backend->clear(background);
+    ++frameNumber;
+    if (trace != nullptr) {
+        std::fprintf(trace, "F %llu\n", static_cast<unsigned long long>(frameNumber));
+    }
+    TakeKeys();
+    return true;
+}
+
+void SetBackgroundColour(Rgb colour) {
+    background = {Reduce(colour.r), Reduce(colour.g), Reduce(colour.b)};
+}
+
+void WaitKey() {
+    // The loop only ends once the window is gone or the replay is over; either way there is
+    // nobody left to press a key, so this returns at once.
+}
+
+GraphicHandle LoadGraph(const char *path) {
+    // Every reset loads the images again: the same path gives the same handle.
+    for (int i = 0; i < imageCount; ++i) {
+        if (images[std::size_t(i)].path == path && images[std::size_t(i)].backendId >= 0) {
+            return i;
+        }
+    }
+    if (imageCount >= MaxImages) {
+        return -1;
+    }
+    Loaded &entry = images[std::size_t(imageCount)];
+    entry.path = path;
+    entry.backendId = backend->loadImage(path);
+    return entry.backendId >= 0 ? imageCount++ : -1;
+}
+
+void DrawGraph(int x, int y, GraphicHandle image) {
+    const Loaded *entry = Find(images, imageCount, image);
+    if (entry == nullptr) {
+        return;
+    }
+    if (trace != nullptr) {
+        std::fprintf(trace, "I %s %d %d\n", entry->path.c_str(), x, y);
+    }
+    backend->drawImage(entry->backendId, x, y);
+}
+
+void DrawRotaGraph(int cx, int cy, double scale, double angle, GraphicHandle image) {
+    const Loaded *entry = Find(images, imageCount, image);
+    if (entry == nullptr) {
+        return;
+    }
+    if (trace != nullptr) {
+        std::fprintf(trace, "J %s %d %d %.3f %.6f\n", entry->path.c_str(), cx, cy, scale, angle);
+    }
+    backend->drawImageRotated(entry->backendId, cx, cy, scale, angle);
+}
+
+void DrawBox(int x1, int y1, int x2, int y2, Rgb colour, bool fill) {
+    const Rgb c{Reduce(colour.r), Reduce(colour.g), Reduce(colour.b)};
+    if (trace != nullptr) {
+        std::fprintf(trace, "R %d %d %d %d %d %d %d %d\n", x1, y1, x2, y2, c.r, c.g, c.b,
+                     fill ? 1 : 0);
+    }
+    backend->rect(x1, y1, x2, y2, c, fill);
+}
+
+void SetFontSize(int size) {
+    fontSize = size;
+}
+
+void DrawText(int x, int y, Rgb colour, const char *text) {
+    const Rgb c{Reduce(colour.r), Reduce(colour.g), Reduce(colour.b)};
+    if (trace != nullptr) {
+        std::fprintf(trace, "T %d %d %d %d %d %d %s\n", x, y, c.r, c.g, c.b, fontSize, text);
+    }
+    backend->text(x, y, c, fontSize, text);
+}
+
+void DrawFormatText(int x, int y, Rgb colour, const char *format, ...) {
+    std::array<char, 256> buffer{};
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer.data(), buffer.size(), format, args);
+    va_end(args);
+    DrawText(x, y, colour, buffer.data());
+}
+
+SoundHandle LoadSound(const char *path) {
+    if (soundCount >= MaxSounds) {
+        return -1;
+    }
+    Loaded &entry = sounds[std::size_t(soundCount)];
+    entry.path = path;
+    entry.backendId = backend->loadSound(path);
+    return entry.backendId >= 0 ? soundCount++ : -1;
+}
+
+void PlaySound(SoundHandle sound) {
+    const Loaded *entry = FindSound(sound);
+    if (entry == nullptr) {
+        return;
+    }
+    if (trace != nullptr) {
+        std::fprintf(trace, "P %s\n", entry->path.c_str());
+    }
+    backend->playSound(entry->backendId);
+}
+
+void StopSound(SoundHandle sound) {
+    const Loaded *entry = FindSound(sound);
+    if (entry == nullptr) {
+        return;
+    }
+    if (trace != nullptr) {
+        std::fprintf(trace, "S %s\n", entry->path.c_str());
+    }
+    backend->stopSound(entry->backendId);
+}
+
+int SoundState(SoundHandle sound) {
+    const Loaded *entry = FindSound(sound);
+    return entry == nullptr ? -1 : backend->soundState(entry->backendId);
+}
+
+bool IsKeyDown(int scanCode) {
+    return scanCode >= 0 && scanCode < 256 && keys[std::size_t(scanCode)] != 0;
+}
+
+} // namespace kit

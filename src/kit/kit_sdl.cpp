@@ -1,0 +1,488 @@
+// kit_sdl.cpp -- the SDL2 backend: a resizable window showing the 700 x 700 picture scaled to fit,
+// images through SDL_image, text through SDL_ttf, sounds through SDL_mixer, and the 60 Hz pacing.
+#include "kit/backend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <array>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace sdl_impl {
+
+using namespace kit;
+
+constexpr int ScreenSize = 700;
+constexpr const char *FontPath = "data/atari full.ttf";
+constexpr int BuffersPerSound = 3;
+constexpr int MaxSounds = 32;
+constexpr int TextCacheFrames = 120; // a text unused this long is let go
+
+struct Texture {
+    SDL_Texture *texture = nullptr;
+    int width = 0, height = 0;
+};
+
+struct CachedText {
+    Texture texture;
+    std::uint64_t lastUsed = 0;
+};
+
+using TextKey = std::tuple<std::string, int, std::uint32_t>;
+
+SDL_Window *window = nullptr;
+SDL_Renderer *renderer = nullptr;
+bool audioOpen = false;
+bool focused = true;
+bool pauseUnfocused = true;
+bool fontMissing = false;
+std::uint64_t frameDeadline = 0;
+std::uint64_t frameTicks = 0;
+std::vector<Texture> images;
+std::vector<Mix_Chunk *> sounds;
+std::array<int, MaxSounds> nextBuffer{};
+std::map<int, TTF_Font *> fonts;
+std::map<TextKey, CachedText> textCache;
+std::uint64_t drawnFrames = 0;
+
+// Scan codes of the keyboard snapshot, by the SDL key in that place.
+struct ScanPair {
+    int scanCode;
+    SDL_Scancode sdl;
+};
+
+constexpr ScanPair ScanPairs[] = {
+    {0x01, SDL_SCANCODE_ESCAPE},
+    {0x02, SDL_SCANCODE_1},
+    {0x03, SDL_SCANCODE_2},
+    {0x04, SDL_SCANCODE_3},
+    {0x05, SDL_SCANCODE_4},
+    {0x06, SDL_SCANCODE_5},
+    {0x07, SDL_SCANCODE_6},
+    {0x08, SDL_SCANCODE_7},
+    {0x09, SDL_SCANCODE_8},
+    {0x0A, SDL_SCANCODE_9},
+    {0x0B, SDL_SCANCODE_0},
+    {0x0C, SDL_SCANCODE_MINUS},
+    {0x0D, SDL_SCANCODE_EQUALS},
+    {0x0E, SDL_SCANCODE_BACKSPACE},
+    {0x0F, SDL_SCANCODE_TAB},
+    {0x10, SDL_SCANCODE_Q},
+    {0x11, SDL_SCANCODE_W},
+    {0x12, SDL_SCANCODE_E},
+    {0x13, SDL_SCANCODE_R},
+    {0x14, SDL_SCANCODE_T},
+    {0x15, SDL_SCANCODE_Y},
+    {0x16, SDL_SCANCODE_U},
+    {0x17, SDL_SCANCODE_I},
+    {0x18, SDL_SCANCODE_O},
+    {0x19, SDL_SCANCODE_P},
+    {0x1A, SDL_SCANCODE_LEFTBRACKET},
+    {0x1B, SDL_SCANCODE_RIGHTBRACKET},
+    {0x1C, SDL_SCANCODE_RETURN},
+    {0x1D, SDL_SCANCODE_LCTRL},
+    {0x1E, SDL_SCANCODE_A},
+    {0x1F, SDL_SCANCODE_S},
+    {0x20, SDL_SCANCODE_D},
+    {0x21, SDL_SCANCODE_F},
+    {0x22, SDL_SCANCODE_G},
+    {0x23, SDL_SCANCODE_H},
+    {0x24, SDL_SCANCODE_J},
+    {0x25, SDL_SCANCODE_K},
+    {0x26, SDL_SCANCODE_L},
+    {0x27, SDL_SCANCODE_SEMICOLON},
+    {0x28, SDL_SCANCODE_APOSTROPHE},
+    {0x29, SDL_SCANCODE_GRAVE},
+    {0x2A, SDL_SCANCODE_LSHIFT},
+    {0x2B, SDL_SCANCODE_BACKSLASH},
+    {0x2C, SDL_SCANCODE_Z},
+    {0x2D, SDL_SCANCODE_X},
+    {0x2E, SDL_SCANCODE_C},
+    {0x2F, SDL_SCANCODE_V},
+    {0x30, SDL_SCANCODE_B},
+    {0x31, SDL_SCANCODE_N},
+    {0x32, SDL_SCANCODE_M},
+    {0x33, SDL_SCANCODE_COMMA},
+    {0x34, SDL_SCANCODE_PERIOD},
+    {0x35, SDL_SCANCODE_SLASH},
+    {0x36, SDL_SCANCODE_RSHIFT},
+    {0x37, SDL_SCANCODE_KP_MULTIPLY},
+    {0x38, SDL_SCANCODE_LALT},
+    {0x39, SDL_SCANCODE_SPACE},
+    {0x3A, SDL_SCANCODE_CAPSLOCK},
+    {0x3B, SDL_SCANCODE_F1},
+    {0x3C, SDL_SCANCODE_F2},
+    {0x3D, SDL_SCANCODE_F3},
+    {0x3E, SDL_SCANCODE_F4},
+    {0x3F, SDL_SCANCODE_F5},
+    {0x40, SDL_SCANCODE_F6},
+    {0x41, SDL_SCANCODE_F7},
+    {0x42, SDL_SCANCODE_F8},
+    {0x43, SDL_SCANCODE_F9},
+    {0x44, SDL_SCANCODE_F10},
+    {0x45, SDL_SCANCODE_NUMLOCKCLEAR},
+    {0x46, SDL_SCANCODE_SCROLLLOCK},
+    {0x47, SDL_SCANCODE_KP_7},
+    {0x48, SDL_SCANCODE_KP_8},
+    {0x49, SDL_SCANCODE_KP_9},
+    {0x4A, SDL_SCANCODE_KP_MINUS},
+    {0x4B, SDL_SCANCODE_KP_4},
+    {0x4C, SDL_SCANCODE_KP_5},
+    {0x4D, SDL_SCANCODE_KP_6},
+    {0x4E, SDL_SCANCODE_KP_PLUS},
+    {0x4F, SDL_SCANCODE_KP_1},
+    {0x50, SDL_SCANCODE_KP_2},
+    {0x51, SDL_SCANCODE_KP_3},
+    {0x52, SDL_SCANCODE_KP_0},
+    {0x53, SDL_SCANCODE_KP_PERIOD},
+    {0x57, SDL_SCANCODE_F11},
+    {0x58, SDL_SCANCODE_F12},
+    {0x9C, SDL_SCANCODE_KP_ENTER},
+    {0x9D, SDL_SCANCODE_RCTRL},
+    {0xB5, SDL_SCANCODE_KP_DIVIDE},
+    {0xB8, SDL_SCANCODE_RALT},
+    {0xC5, SDL_SCANCODE_PAUSE},
+    {0xC7, SDL_SCANCODE_HOME},
+    {0xC8, SDL_SCANCODE_UP},
+    {0xC9, SDL_SCANCODE_PAGEUP},
+    {0xCB, SDL_SCANCODE_LEFT},
+    {0xCD, SDL_SCANCODE_RIGHT},
+    {0xCF, SDL_SCANCODE_END},
+    {0xD0, SDL_SCANCODE_DOWN},
+    {0xD1, SDL_SCANCODE_PAGEDOWN},
+    {0xD2, SDL_SCANCODE_INSERT},
+    {0xD3, SDL_SCANCODE_DELETE},
+};
+
+void SetDrawColour(Rgb c) {
+    SDL_SetRenderDrawColor(renderer, Uint8(c.r), Uint8(c.g), Uint8(c.b), 255);
+}
+
+void ShowFontFailure() {
+    // Shown once, before the window opens; the game then runs on without text.
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "", "フォント読込失敗", nullptr);
+}
+
+void OpenAudio() {
+    // No device is no error: the game runs on silently, every sound an invalid handle.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    Mix_AllocateChannels(MaxSounds * BuffersPerSound);
+    audioOpen = true;
+}
+
+bool Start(bool pauseWhenUnfocused) {
+    pauseUnfocused = pauseWhenUnfocused;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "zorbathex: cannot start the video: %s\n", SDL_GetError());
+        return false;
+    }
+    IMG_Init(IMG_INIT_PNG);
+    if (TTF_Init() != 0) {
+        fontMissing = true;
+    } else if (TTF_Font *probe = TTF_OpenFont(FontPath, 16)) {
+        fonts[16] = probe;
+    } else {
+        fontMissing = true;
+    }
+    if (fontMissing) {
+        ShowFontFailure();
+    }
+    window = SDL_CreateWindow("ZORBATHEX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              ScreenSize, ScreenSize, SDL_WINDOW_RESIZABLE);
+    if (window == nullptr) {
+        std::fprintf(stderr, "zorbathex: cannot open the window: %s\n", SDL_GetError());
+        return false;
+    }
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer == nullptr) {
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer == nullptr) {
+        std::fprintf(stderr, "zorbathex: cannot draw in the window: %s\n", SDL_GetError());
+        return false;
+    }
+    // The picture keeps its 700 x 700 shape in any window, letter-boxed.
+    SDL_RenderSetLogicalSize(renderer, ScreenSize, ScreenSize);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    OpenAudio();
+    frameTicks = SDL_GetPerformanceFrequency() / 60;
+    frameDeadline = SDL_GetPerformanceCounter() + frameTicks;
+    focused = true;
+    return true;
+}
+
+void Stop() {
+    for (auto &[key, cached] : textCache) {
+        SDL_DestroyTexture(cached.texture.texture);
+    }
+    textCache.clear();
+    for (Texture &image : images) {
+        SDL_DestroyTexture(image.texture);
+    }
+    images.clear();
+    if (audioOpen) {
+        Mix_HaltChannel(-1);
+        for (Mix_Chunk *chunk : sounds) {
+            Mix_FreeChunk(chunk);
+        }
+        Mix_CloseAudio();
+        audioOpen = false;
+    }
+    sounds.clear();
+    for (auto &[size, font] : fonts) {
+        TTF_CloseFont(font);
+    }
+    fonts.clear();
+    if (renderer != nullptr) {
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+    }
+    if (window != nullptr) {
+        SDL_DestroyWindow(window);
+        window = nullptr;
+    }
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+}
+
+// Forgets rendered texts that have not been drawn for a while.
+void SweepTextCache() {
+    for (auto it = textCache.begin(); it != textCache.end();) {
+        if (drawnFrames - it->second.lastUsed > TextCacheFrames) {
+            SDL_DestroyTexture(it->second.texture.texture);
+            it = textCache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// Sleeps most of the wait, then yields until the deadline: 60 Frames a second whatever the
+// display's refresh rate. A Frame that ran late starts the count afresh rather than rushing.
+void WaitForFrameTime() {
+    const std::uint64_t frequency = SDL_GetPerformanceFrequency();
+    std::uint64_t now = SDL_GetPerformanceCounter();
+    if (now < frameDeadline) {
+        const std::uint64_t remainingMs = (frameDeadline - now) * 1000 / frequency;
+        if (remainingMs > 2) {
+            SDL_Delay(Uint32(remainingMs - 2));
+        }
+        while ((now = SDL_GetPerformanceCounter()) < frameDeadline) {
+            SDL_Delay(0);
+        }
+        frameDeadline += frameTicks;
+    } else {
+        frameDeadline = now + frameTicks;
+    }
+}
+
+void Present() {
+    SDL_RenderPresent(renderer);
+    ++drawnFrames;
+    if (drawnFrames % 60 == 0) {
+        SweepTextCache();
+    }
+    WaitForFrameTime();
+}
+
+void ToggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// False when the window was closed. While the window has lost the focus the game pauses here.
+bool HandleEvent(const SDL_Event &event) {
+    if (event.type == SDL_QUIT) {
+        return false;
+    }
+    if (event.type == SDL_WINDOWEVENT) {
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pauseUnfocused) {
+            focused = false;
+        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            focused = true;
+        }
+    }
+    if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
+        const SDL_Keycode key = event.key.keysym.sym;
+        if (key == SDLK_F11 || (key == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0)) {
+            ToggleFullscreen();
+        }
+    }
+    return true;
+}
+
+bool Pump() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (!HandleEvent(event)) {
+            return false;
+        }
+    }
+    while (!focused) {
+        if (SDL_WaitEventTimeout(&event, 100) != 0 && !HandleEvent(event)) {
+            return false;
+        }
+        if (focused) {
+            frameDeadline = SDL_GetPerformanceCounter() + frameTicks;
+        }
+    }
+    return true;
+}
+
+void Clear(Rgb colour) {
+    SetDrawColour(colour);
+    SDL_RenderClear(renderer);
+}
+
+void ReadKeys(std::array<std::uint8_t, 256> &keys) {
+    keys.fill(0);
+    const Uint8 *state = SDL_GetKeyboardState(nullptr);
+    for (const ScanPair &pair : ScanPairs) {
+        keys[std::size_t(pair.scanCode)] = state[pair.sdl] != 0 ? 1 : 0;
+    }
+}
+
+int LoadImage(const char *path) {
+    SDL_Texture *texture = IMG_LoadTexture(renderer, path);
+    if (texture == nullptr) {
+        return -1;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    Texture image{texture, 0, 0};
+    SDL_QueryTexture(texture, nullptr, nullptr, &image.width, &image.height);
+    images.push_back(image);
+    return int(images.size()) - 1;
+}
+
+void DrawImage(int image, int x, int y) {
+    const Texture &t = images[std::size_t(image)];
+    const SDL_Rect dest{x, y, t.width, t.height};
+    SDL_RenderCopy(renderer, t.texture, nullptr, &dest);
+}
+
+void DrawImageRotated(int image, int cx, int cy, double scale, double angle) {
+    const Texture &t = images[std::size_t(image)];
+    const float w = float(t.width * scale);
+    const float h = float(t.height * scale);
+    const SDL_FRect dest{float(cx) - w / 2, float(cy) - h / 2, w, h};
+    // Radians turning clockwise on screen, as SDL's degrees do.
+    SDL_RenderCopyExF(renderer, t.texture, nullptr, &dest, angle * 180.0 / M_PI, nullptr,
+                      SDL_FLIP_NONE);
+}
+
+void Rect(int x1, int y1, int x2, int y2, Rgb colour, bool fill) {
+    // The corners come in any order; the right and bottom edges are left out.
+    const int left = x1 < x2 ? x1 : x2;
+    const int top = y1 < y2 ? y1 : y2;
+    const SDL_Rect r{left, top, (x1 < x2 ? x2 : x1) - left, (y1 < y2 ? y2 : y1) - top};
+    if (r.w == 0 || r.h == 0) {
+        return;
+    }
+    SetDrawColour(colour);
+    if (fill) {
+        SDL_RenderFillRect(renderer, &r);
+    } else {
+        SDL_RenderDrawRect(renderer, &r);
+    }
+}
+
+TTF_Font *Font(int size) {
+    if (auto it = fonts.find(size); it != fonts.end()) {
+        return it->second;
+    }
+    TTF_Font *font = TTF_OpenFont(FontPath, size);
+    fonts[size] = font;
+    return font;
+}
+
+void Text(int x, int y, Rgb colour, int size, const char *text) {
+    if (fontMissing || text[0] == '\0') {
+        return;
+    }
+    const std::uint32_t packed =
+        std::uint32_t(colour.r) << 16 | std::uint32_t(colour.g) << 8 | std::uint32_t(colour.b);
+    TextKey key{text, size, packed};
+    auto it = textCache.find(key);
+    if (it == textCache.end()) {
+        TTF_Font *font = Font(size);
+        if (font == nullptr) {
+            return;
+        }
+        const SDL_Color c{Uint8(colour.r), Uint8(colour.g), Uint8(colour.b), 255};
+        SDL_Surface *surface = TTF_RenderUTF8_Blended(font, text, c);
+        if (surface == nullptr) {
+            return;
+        }
+        Texture t{SDL_CreateTextureFromSurface(renderer, surface), surface->w, surface->h};
+        SDL_FreeSurface(surface);
+        it = textCache.emplace(std::move(key), CachedText{t, drawnFrames}).first;
+    }
+    it->second.lastUsed = drawnFrames;
+    const Texture &t = it->second.texture;
+    const SDL_Rect dest{x, y, t.width, t.height};
+    SDL_RenderCopy(renderer, t.texture, nullptr, &dest);
+}
+
+int LoadSound(const char *path) {
+    if (!audioOpen || int(sounds.size()) >= MaxSounds) {
+        return -1;
+    }
+    Mix_Chunk *chunk = Mix_LoadWAV(path);
+    if (chunk == nullptr) {
+        return -1;
+    }
+    sounds.push_back(chunk);
+    return int(sounds.size()) - 1;
+}
+
+int FirstChannel(int sound) {
+    return sound * BuffersPerSound;
+}
+
+void PlaySound(int sound) {
+    // The three buffers of a sound are used in turn.
+    int &next = nextBuffer[std::size_t(sound)];
+    Mix_PlayChannel(FirstChannel(sound) + next, sounds[std::size_t(sound)], 0);
+    next = (next + 1) % BuffersPerSound;
+}
+
+void StopSound(int sound) {
+    for (int i = 0; i < BuffersPerSound; ++i) {
+        Mix_HaltChannel(FirstChannel(sound) + i);
+    }
+}
+
+int SoundState(int sound) {
+    for (int i = 0; i < BuffersPerSound; ++i) {
+        if (Mix_Playing(FirstChannel(sound) + i) != 0) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace sdl_impl
+
+namespace kit {
+
+const Backend sdlBackend = {sdl_impl::Start,     sdl_impl::Stop,      sdl_impl::Present,
+                            sdl_impl::Pump,      sdl_impl::Clear,     sdl_impl::ReadKeys,
+                            sdl_impl::LoadImage, sdl_impl::DrawImage, sdl_impl::DrawImageRotated,
+                            sdl_impl::Rect,      sdl_impl::Text,      sdl_impl::LoadSound,
+                            sdl_impl::PlaySound, sdl_impl::StopSound, sdl_impl::SoundState};
+
+} // namespace kit

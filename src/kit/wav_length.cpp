@@ -1,0 +1,84 @@
+// wav_length.cpp -- RIFF/WAVE header reading for the headless sound lengths.
+#include "kit/wav_length.h"
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+namespace kit {
+
+namespace {
+
+std::uint32_t Le32(const unsigned char *p) {
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+           std::uint32_t{p[3]} << 24;
+}
+
+std::uint16_t Le16(const unsigned char *p) {
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+
+constexpr std::uint16_t FormatPcm = 1;
+constexpr std::uint16_t FormatExtensible = 0xFFFE;
+
+struct File {
+    std::FILE *f;
+    ~File() {
+        if (f != nullptr) {
+            std::fclose(f);
+        }
+    }
+};
+
+} // namespace
+
+std::optional<WavInfo> ReadWavInfo(const char *path) {
+    File file{std::fopen(path, "rb")};
+    if (file.f == nullptr) {
+        return std::nullopt;
+    }
+    std::array<unsigned char, 12> riff{};
+    if (std::fread(riff.data(), 1, riff.size(), file.f) != riff.size() ||
+        std::memcmp(riff.data(), "RIFF", 4) != 0 || std::memcmp(riff.data() + 8, "WAVE", 4) != 0) {
+        return std::nullopt;
+    }
+    bool haveFormat = false;
+    std::uint16_t blockAlign = 0;
+    WavInfo info;
+    std::array<unsigned char, 8> chunk{};
+    while (std::fread(chunk.data(), 1, chunk.size(), file.f) == chunk.size()) {
+        const std::uint32_t size = Le32(chunk.data() + 4);
+        if (std::memcmp(chunk.data(), "fmt ", 4) == 0) {
+            std::array<unsigned char, 16> fmt{};
+            if (size < fmt.size() || std::fread(fmt.data(), 1, fmt.size(), file.f) != fmt.size()) {
+                return std::nullopt;
+            }
+            const std::uint16_t format = Le16(fmt.data());
+            if (format != FormatPcm && format != FormatExtensible) {
+                return std::nullopt;
+            }
+            info.sampleRate = Le32(fmt.data() + 4);
+            blockAlign = Le16(fmt.data() + 12);
+            haveFormat = true;
+            const long rest = long(size - fmt.size()) + long(size & 1);
+            if (std::fseek(file.f, rest, SEEK_CUR) != 0) {
+                return std::nullopt;
+            }
+        } else if (std::memcmp(chunk.data(), "data", 4) == 0) {
+            if (!haveFormat || blockAlign == 0 || info.sampleRate == 0) {
+                return std::nullopt;
+            }
+            info.sampleFrames = size / blockAlign;
+            return info;
+        } else if (std::fseek(file.f, long(size) + long(size & 1), SEEK_CUR) != 0) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+std::uint64_t LengthInFrames(const WavInfo &info) {
+    return (info.sampleFrames * 60 + info.sampleRate - 1) / info.sampleRate;
+}
+
+} // namespace kit

@@ -1,0 +1,19 @@
+// src/kit/wav_length.h: how long a PCM WAV file plays, read from its headers.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace kit {
+
+struct WavInfo {
+    std::uint64_t sampleFrames = 0; // data bytes / block size
+    std::uint32_t sampleRate = 0;
+};
+
+// None when the file is missing or is not a PCM WAV with a format and a data chunk.
+std::optional<WavInfo> ReadWavInfo(const char *path);
+// Frames of 1/60 s the sound lasts, rounded up.
+std::uint64_t LengthInFrames(const WavInfo &info);
+
+} // namespace kit

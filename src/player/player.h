@@ -1,0 +1,9 @@
+// src/player/player.h: the player's ship: reset, per-Frame update, drawing.
+#pragma once
+
+void LoadPlayer();    // every reset
+void UpdatePlayer();  // last module of every play Frame; publishes the ship in the hit registry
+void DrawPlayer();    // the ship's dots or the game-over texts, graze and banner texts, bars
+bool IsPlayerAlive(); // read by the frame right after UpdatePlayer to detect game over
+void AddQuorvKill();  // an invader was destroyed
+void AddMiss();       // a gun shot left the field

@@ -1,0 +1,24 @@
+// src/save/save_file.h: the best score and its Level, kept in data/save.dat (8 bytes, two
+// little-endian signed 32-bit integers).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+struct SaveRecord {
+    std::int32_t score = 0;
+    std::int32_t level = 0;
+    bool operator==(const SaveRecord &) const = default;
+};
+
+void SaveResult();     // leaves the better of the stored and the current record in the file
+void ReadBestRecord(); // sets hiScore, bestScore and bestLevel from the file
+
+// The record the file must hold after a save: the stored one only when its score is strictly
+// greater, so on a tie the current record (with its Level) wins.
+SaveRecord ChooseSavedRecord(std::optional<SaveRecord> stored, SaveRecord current);
+// The stored record; none when the file is missing, unreadable or shorter than 8 bytes.
+std::optional<SaveRecord> ReadSaveFile(const char *path);
+// Writes the record unless the file already holds exactly those 8 bytes. Writes a temporary file
+// beside it and renames it over, so a crash never leaves a half-written record. False on failure.
+bool WriteSaveFile(const char *path, SaveRecord record);
