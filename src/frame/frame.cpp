@@ -28,7 +28,7 @@ std::array<std::int32_t, 256> keyHoldTable{};
 
 void CountHeldKeys() {
     for (int k = 0; k < 256; ++k) {
-        std::int32_t &counter = keyHoldTable[std::size_t(k)];
+        std::int32_t& counter = keyHoldTable[std::size_t(k)];
         if (!kit::IsKeyDown(k)) {
             counter = 0;
         } else if (counter < std::numeric_limits<std::int32_t>::max()) {

@@ -50,7 +50,7 @@ std::uint64_t ClockSeed() {
         std::chrono::high_resolution_clock::now().time_since_epoch().count());
 }
 
-bool ReadFile(const std::string &path, std::string &text) {
+bool ReadFile(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return false;
@@ -61,7 +61,7 @@ bool ReadFile(const std::string &path, std::string &text) {
     return !in.bad();
 }
 
-bool WriteFile(const std::string &path, const std::string &text) {
+bool WriteFile(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
@@ -70,7 +70,7 @@ bool WriteFile(const std::string &path, const std::string &text) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     int exitCode = 0;
     const std::optional<Options> options = ParseOptions(argc, argv, exitCode);
     if (!options) {
@@ -106,7 +106,7 @@ int main(int argc, char **argv) {
         setup.record = &recorded;
     }
 
-    std::FILE *traceFile = nullptr;
+    std::FILE* traceFile = nullptr;
     if (options->trace == "-") {
         traceFile = stdout;
     } else if (!options->trace.empty()) {

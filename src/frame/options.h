@@ -15,4 +15,4 @@ struct Options {
 
 // Parses argv. On --help or --version prints and sets exitCode 0; on a bad command line prints one
 // line and the usage to stderr and sets exitCode 2. Empty when the program should stop there.
-std::optional<Options> ParseOptions(int argc, char **argv, int &exitCode);
+std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode);

@@ -5,9 +5,9 @@
 #include <array>
 #include <cstddef>
 
-template <typename Record, std::size_t N> Record *FindFreeSlot(std::array<Record, N> &pool) {
-    Record *found = nullptr;
-    for (Record &slot : pool) {
+template <typename Record, std::size_t N> Record* FindFreeSlot(std::array<Record, N>& pool) {
+    Record* found = nullptr;
+    for (Record& slot : pool) {
         if (!slot.alive) {
             found = &slot;
         }

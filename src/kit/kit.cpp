@@ -22,10 +22,10 @@ struct Loaded {
 constexpr int MaxImages = 64;
 constexpr int MaxSounds = 32;
 
-const Backend *backend = &headlessBackend;
-std::FILE *trace = nullptr;
-const Replay *replay = nullptr;
-Replay *record = nullptr;
+const Backend* backend = &headlessBackend;
+std::FILE* trace = nullptr;
+const Replay* replay = nullptr;
+Replay* record = nullptr;
 std::uint64_t frameNumber = 0;
 const Replay noReplay;
 ReplayCursor cursor{noReplay};
@@ -41,14 +41,14 @@ int Reduce(int component) {
     return ((component % 256) + 256) % 256;
 }
 
-const Loaded *Find(const std::array<Loaded, MaxImages> &table, int count, int handle) {
+const Loaded* Find(const std::array<Loaded, MaxImages>& table, int count, int handle) {
     if (handle < 0 || handle >= count || table[std::size_t(handle)].backendId < 0) {
         return nullptr;
     }
     return &table[std::size_t(handle)];
 }
 
-const Loaded *FindSound(int handle) {
+const Loaded* FindSound(int handle) {
     if (handle < 0 || handle >= soundCount || sounds[std::size_t(handle)].backendId < 0) {
         return nullptr;
     }
@@ -85,7 +85,7 @@ void TakeKeys() {
 
 } // namespace
 
-bool Start(const Setup &setup) {
+bool Start(const Setup& setup) {
     backend = setup.backend;
     trace = setup.trace;
     replay = setup.replay;
@@ -139,7 +139,7 @@ void WaitKey() {
     // nobody left to press a key, so this returns at once.
 }
 
-GraphicHandle LoadGraph(const char *path) {
+GraphicHandle LoadGraph(const char* path) {
     // Every reset loads the images again: the same path gives the same handle.
     for (int i = 0; i < imageCount; ++i) {
         if (images[std::size_t(i)].path == path && images[std::size_t(i)].backendId >= 0) {
@@ -149,14 +149,14 @@ GraphicHandle LoadGraph(const char *path) {
     if (imageCount >= MaxImages) {
         return -1;
     }
-    Loaded &entry = images[std::size_t(imageCount)];
+    Loaded& entry = images[std::size_t(imageCount)];
     entry.path = path;
     entry.backendId = backend->loadImage(path);
     return entry.backendId >= 0 ? imageCount++ : -1;
 }
 
 void DrawGraph(int x, int y, GraphicHandle image) {
-    const Loaded *entry = Find(images, imageCount, image);
+    const Loaded* entry = Find(images, imageCount, image);
     if (entry == nullptr) {
         return;
     }
@@ -167,7 +167,7 @@ void DrawGraph(int x, int y, GraphicHandle image) {
 }
 
 void DrawRotaGraph(int cx, int cy, double scale, double angle, GraphicHandle image) {
-    const Loaded *entry = Find(images, imageCount, image);
+    const Loaded* entry = Find(images, imageCount, image);
     if (entry == nullptr) {
         return;
     }
@@ -190,7 +190,7 @@ void SetFontSize(int size) {
     fontSize = size;
 }
 
-void DrawText(int x, int y, Rgb colour, const char *text) {
+void DrawText(int x, int y, Rgb colour, const char* text) {
     const Rgb c{Reduce(colour.r), Reduce(colour.g), Reduce(colour.b)};
     if (trace != nullptr) {
         std::fprintf(trace, "T %d %d %d %d %d %d %s\n", x, y, c.r, c.g, c.b, fontSize, text);
@@ -198,7 +198,7 @@ void DrawText(int x, int y, Rgb colour, const char *text) {
     backend->text(x, y, c, fontSize, text);
 }
 
-void DrawFormatText(int x, int y, Rgb colour, const char *format, ...) {
+void DrawFormatText(int x, int y, Rgb colour, const char* format, ...) {
     std::array<char, 256> buffer{};
     va_list args;
     va_start(args, format);
@@ -207,18 +207,18 @@ void DrawFormatText(int x, int y, Rgb colour, const char *format, ...) {
     DrawText(x, y, colour, buffer.data());
 }
 
-SoundHandle LoadSound(const char *path) {
+SoundHandle LoadSound(const char* path) {
     if (soundCount >= MaxSounds) {
         return -1;
     }
-    Loaded &entry = sounds[std::size_t(soundCount)];
+    Loaded& entry = sounds[std::size_t(soundCount)];
     entry.path = path;
     entry.backendId = backend->loadSound(path);
     return entry.backendId >= 0 ? soundCount++ : -1;
 }
 
 void PlaySound(SoundHandle sound) {
-    const Loaded *entry = FindSound(sound);
+    const Loaded* entry = FindSound(sound);
     if (entry == nullptr) {
         return;
     }
@@ -229,7 +229,7 @@ void PlaySound(SoundHandle sound) {
 }
 
 void StopSound(SoundHandle sound) {
-    const Loaded *entry = FindSound(sound);
+    const Loaded* entry = FindSound(sound);
     if (entry == nullptr) {
         return;
     }
@@ -240,7 +240,7 @@ void StopSound(SoundHandle sound) {
 }
 
 int SoundState(SoundHandle sound) {
-    const Loaded *entry = FindSound(sound);
+    const Loaded* entry = FindSound(sound);
     return entry == nullptr ? -1 : backend->soundState(entry->backendId);
 }
 

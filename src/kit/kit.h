@@ -20,19 +20,19 @@ void SetBackgroundColour(Rgb colour);
 void WaitKey(); // returns at once when the window is gone (the usual way the loop ends)
 
 // Drawing, images with transparency. Rectangles exclude their right and bottom edges.
-GraphicHandle LoadGraph(const char *path);
+GraphicHandle LoadGraph(const char* path);
 void DrawGraph(int x, int y, GraphicHandle image);
 void DrawRotaGraph(int cx, int cy, double scale, double angle, GraphicHandle image);
 void DrawBox(int x1, int y1, int x2, int y2, Rgb colour, bool fill);
 
 // Text in the game's one font, top-left corner at (x, y), at the size last set.
 void SetFontSize(int size);
-void DrawText(int x, int y, Rgb colour, const char *text);
-void DrawFormatText(int x, int y, Rgb colour, const char *format, ...)
+void DrawText(int x, int y, Rgb colour, const char* text);
+void DrawFormatText(int x, int y, Rgb colour, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 
 // Sound: each sound has three playback buffers used in turn; plays are once, from the start.
-SoundHandle LoadSound(const char *path);
+SoundHandle LoadSound(const char* path);
 void PlaySound(SoundHandle sound);
 void StopSound(SoundHandle sound);
 int SoundState(SoundHandle sound); // 1 playing, 0 silent, -1 invalid handle

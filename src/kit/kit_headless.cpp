@@ -36,12 +36,12 @@ bool Pump() {
 
 void Clear(Rgb) {}
 
-void ReadKeys(std::array<std::uint8_t, 256> &keys) {
+void ReadKeys(std::array<std::uint8_t, 256>& keys) {
     keys.fill(0);
 }
 
-int LoadImage(const char *path) {
-    std::FILE *file = std::fopen(path, "rb");
+int LoadImage(const char* path) {
+    std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
         return -1;
     }
@@ -52,9 +52,9 @@ int LoadImage(const char *path) {
 void DrawImage(int, int, int) {}
 void DrawImageRotated(int, int, int, double, double) {}
 void Rect(int, int, int, int, Rgb, bool) {}
-void Text(int, int, Rgb, int, const char *) {}
+void Text(int, int, Rgb, int, const char*) {}
 
-int LoadSound(const char *path) {
+int LoadSound(const char* path) {
     const std::optional<WavInfo> info = ReadWavInfo(path);
     if (!info || soundCount >= MaxSounds) {
         return -1;
@@ -64,7 +64,7 @@ int LoadSound(const char *path) {
 }
 
 void PlaySound(int sound) {
-    HeadlessSound &s = sounds[std::size_t(sound)];
+    HeadlessSound& s = sounds[std::size_t(sound)];
     s.started = true;
     s.startFrame = kit::FrameNumber();
 }
@@ -75,7 +75,7 @@ void StopSound(int sound) {
 
 // Started in Frame t, a sound plays through Frame t + D - 1 and is silent from t + D on.
 int SoundState(int sound) {
-    const HeadlessSound &s = sounds[std::size_t(sound)];
+    const HeadlessSound& s = sounds[std::size_t(sound)];
     return s.started && kit::FrameNumber() < s.startFrame + s.lengthFrames ? 1 : 0;
 }
 

@@ -19,13 +19,13 @@ namespace sdl_impl {
 using namespace kit;
 
 constexpr int ScreenSize = 700;
-constexpr const char *FontPath = "data/atari full.ttf";
+constexpr const char* FontPath = "data/atari full.ttf";
 constexpr int BuffersPerSound = 3;
 constexpr int MaxSounds = 32;
 constexpr int TextCacheFrames = 120; // a text unused this long is let go
 
 struct Texture {
-    SDL_Texture *texture = nullptr;
+    SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
 };
 
@@ -36,8 +36,8 @@ struct CachedText {
 
 using TextKey = std::tuple<std::string, int, std::uint32_t>;
 
-SDL_Window *window = nullptr;
-SDL_Renderer *renderer = nullptr;
+SDL_Window* window = nullptr;
+SDL_Renderer* renderer = nullptr;
 bool audioOpen = false;
 bool focused = true;
 bool pauseUnfocused = true;
@@ -45,9 +45,9 @@ bool fontMissing = false;
 std::uint64_t frameDeadline = 0;
 std::uint64_t frameTicks = 0;
 std::vector<Texture> images;
-std::vector<Mix_Chunk *> sounds;
+std::vector<Mix_Chunk*> sounds;
 std::array<int, MaxSounds> nextBuffer{};
-std::map<int, TTF_Font *> fonts;
+std::map<int, TTF_Font*> fonts;
 std::map<TextKey, CachedText> textCache;
 std::uint64_t drawnFrames = 0;
 
@@ -192,7 +192,7 @@ bool Start(bool pauseWhenUnfocused) {
     IMG_Init(IMG_INIT_PNG);
     if (TTF_Init() != 0) {
         fontMissing = true;
-    } else if (TTF_Font *probe = TTF_OpenFont(FontPath, 16)) {
+    } else if (TTF_Font* probe = TTF_OpenFont(FontPath, 16)) {
         fonts[16] = probe;
     } else {
         fontMissing = true;
@@ -225,24 +225,24 @@ bool Start(bool pauseWhenUnfocused) {
 }
 
 void Stop() {
-    for (auto &[key, cached] : textCache) {
+    for (auto& [key, cached] : textCache) {
         SDL_DestroyTexture(cached.texture.texture);
     }
     textCache.clear();
-    for (Texture &image : images) {
+    for (Texture& image : images) {
         SDL_DestroyTexture(image.texture);
     }
     images.clear();
     if (audioOpen) {
         Mix_HaltChannel(-1);
-        for (Mix_Chunk *chunk : sounds) {
+        for (Mix_Chunk* chunk : sounds) {
             Mix_FreeChunk(chunk);
         }
         Mix_CloseAudio();
         audioOpen = false;
     }
     sounds.clear();
-    for (auto &[size, font] : fonts) {
+    for (auto& [size, font] : fonts) {
         TTF_CloseFont(font);
     }
     fonts.clear();
@@ -305,7 +305,7 @@ void ToggleFullscreen() {
 }
 
 // False when the window was closed. While the window has lost the focus the game pauses here.
-bool HandleEvent(const SDL_Event &event) {
+bool HandleEvent(const SDL_Event& event) {
     if (event.type == SDL_QUIT) {
         return false;
     }
@@ -348,16 +348,16 @@ void Clear(Rgb colour) {
     SDL_RenderClear(renderer);
 }
 
-void ReadKeys(std::array<std::uint8_t, 256> &keys) {
+void ReadKeys(std::array<std::uint8_t, 256>& keys) {
     keys.fill(0);
-    const Uint8 *state = SDL_GetKeyboardState(nullptr);
-    for (const ScanPair &pair : ScanPairs) {
+    const Uint8* state = SDL_GetKeyboardState(nullptr);
+    for (const ScanPair& pair : ScanPairs) {
         keys[std::size_t(pair.scanCode)] = state[pair.sdl] != 0 ? 1 : 0;
     }
 }
 
-int LoadImage(const char *path) {
-    SDL_Texture *texture = IMG_LoadTexture(renderer, path);
+int LoadImage(const char* path) {
+    SDL_Texture* texture = IMG_LoadTexture(renderer, path);
     if (texture == nullptr) {
         return -1;
     }
@@ -369,13 +369,13 @@ int LoadImage(const char *path) {
 }
 
 void DrawImage(int image, int x, int y) {
-    const Texture &t = images[std::size_t(image)];
+    const Texture& t = images[std::size_t(image)];
     const SDL_Rect dest{x, y, t.width, t.height};
     SDL_RenderCopy(renderer, t.texture, nullptr, &dest);
 }
 
 void DrawImageRotated(int image, int cx, int cy, double scale, double angle) {
-    const Texture &t = images[std::size_t(image)];
+    const Texture& t = images[std::size_t(image)];
     const float w = float(t.width * scale);
     const float h = float(t.height * scale);
     const SDL_FRect dest{float(cx) - w / 2, float(cy) - h / 2, w, h};
@@ -400,16 +400,16 @@ void Rect(int x1, int y1, int x2, int y2, Rgb colour, bool fill) {
     }
 }
 
-TTF_Font *Font(int size) {
+TTF_Font* Font(int size) {
     if (auto it = fonts.find(size); it != fonts.end()) {
         return it->second;
     }
-    TTF_Font *font = TTF_OpenFont(FontPath, size);
+    TTF_Font* font = TTF_OpenFont(FontPath, size);
     fonts[size] = font;
     return font;
 }
 
-void Text(int x, int y, Rgb colour, int size, const char *text) {
+void Text(int x, int y, Rgb colour, int size, const char* text) {
     if (fontMissing || text[0] == '\0') {
         return;
     }
@@ -418,12 +418,12 @@ void Text(int x, int y, Rgb colour, int size, const char *text) {
     TextKey key{text, size, packed};
     auto it = textCache.find(key);
     if (it == textCache.end()) {
-        TTF_Font *font = Font(size);
+        TTF_Font* font = Font(size);
         if (font == nullptr) {
             return;
         }
         const SDL_Color c{Uint8(colour.r), Uint8(colour.g), Uint8(colour.b), 255};
-        SDL_Surface *surface = TTF_RenderUTF8_Blended(font, text, c);
+        SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text, c);
         if (surface == nullptr) {
             return;
         }
@@ -432,16 +432,16 @@ void Text(int x, int y, Rgb colour, int size, const char *text) {
         it = textCache.emplace(std::move(key), CachedText{t, drawnFrames}).first;
     }
     it->second.lastUsed = drawnFrames;
-    const Texture &t = it->second.texture;
+    const Texture& t = it->second.texture;
     const SDL_Rect dest{x, y, t.width, t.height};
     SDL_RenderCopy(renderer, t.texture, nullptr, &dest);
 }
 
-int LoadSound(const char *path) {
+int LoadSound(const char* path) {
     if (!audioOpen || int(sounds.size()) >= MaxSounds) {
         return -1;
     }
-    Mix_Chunk *chunk = Mix_LoadWAV(path);
+    Mix_Chunk* chunk = Mix_LoadWAV(path);
     if (chunk == nullptr) {
         return -1;
     }
@@ -455,7 +455,7 @@ int FirstChannel(int sound) {
 
 void PlaySound(int sound) {
     // The three buffers of a sound are used in turn.
-    int &next = nextBuffer[std::size_t(sound)];
+    int& next = nextBuffer[std::size_t(sound)];
     Mix_PlayChannel(FirstChannel(sound) + next, sounds[std::size_t(sound)], 0);
     next = (next + 1) % BuffersPerSound;
 }

@@ -10,14 +10,14 @@
 namespace kit {
 
 struct Setup {
-    const Backend *backend = &headlessBackend;
+    const Backend* backend = &headlessBackend;
     std::uint64_t seed = 0;
-    const Replay *replay = nullptr; // keys come from here when set, else from the keyboard
-    Replay *record = nullptr;       // every Frame's keys are appended here when set
-    std::FILE *trace = nullptr;     // one line per operation when set
+    const Replay* replay = nullptr; // keys come from here when set, else from the keyboard
+    Replay* record = nullptr;       // every Frame's keys are appended here when set
+    std::FILE* trace = nullptr;     // one line per operation when set
 };
 
-bool Start(const Setup &setup); // false when the backend cannot start
+bool Start(const Setup& setup); // false when the backend cannot start
 void End();
 
 } // namespace kit

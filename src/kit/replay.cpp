@@ -51,7 +51,7 @@ std::vector<std::string_view> SplitWords(std::string_view line) {
 }
 
 // Plain decimal digits only: no sign, no spaces, and the value must fit.
-template <typename T> bool ParseNumber(std::string_view text, T &value) {
+template <typename T> bool ParseNumber(std::string_view text, T& value) {
     if (text.empty() || text.front() < '0' || text.front() > '9') {
         return false;
     }
@@ -64,7 +64,7 @@ std::string Problem(std::string_view name, int line, std::string_view what) {
 }
 
 // Parses KEYS into a mask; an empty string on success, else what is wrong.
-std::string ParseKeys(std::string_view text, std::uint8_t &keys) {
+std::string ParseKeys(std::string_view text, std::uint8_t& keys) {
     keys = 0;
     if (text == "-") {
         return {};
@@ -74,8 +74,8 @@ std::string ParseKeys(std::string_view text, std::uint8_t &keys) {
         const std::size_t comma = text.find(',', start);
         const std::string_view name = text.substr(
             start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-        const KeyName *found = nullptr;
-        for (const KeyName &key : KeyNames) {
+        const KeyName* found = nullptr;
+        for (const KeyName& key : KeyNames) {
             if (key.name == name) {
                 found = &key;
             }
@@ -97,7 +97,7 @@ std::string ParseKeys(std::string_view text, std::uint8_t &keys) {
 } // namespace
 
 std::optional<Replay> ParseReplay(std::string_view text, std::string_view name,
-                                  std::string &error) {
+                                  std::string& error) {
     Replay replay;
     int lineNumber = 0;
     int meaningful = 0; // header, seed, then Frame lines
@@ -167,12 +167,12 @@ std::optional<Replay> ParseReplay(std::string_view text, std::string_view name,
     return replay;
 }
 
-std::string FormatReplay(const Replay &replay) {
+std::string FormatReplay(const Replay& replay) {
     std::string out = std::string(Header) + "\nseed " + std::to_string(replay.seed) + "\n";
-    for (const ReplayRun &run : replay.runs) {
+    for (const ReplayRun& run : replay.runs) {
         out += std::to_string(run.count) + " ";
         std::string keys;
-        for (const KeyName &key : KeyNames) {
+        for (const KeyName& key : KeyNames) {
             if ((run.keys & key.bit) != 0) {
                 keys += keys.empty() ? "" : ",";
                 keys += key.name;
@@ -193,7 +193,7 @@ bool ReplayCursor::Done() const {
 }
 
 std::uint8_t ReplayCursor::Next() {
-    const ReplayRun &run = replay_->runs[run_];
+    const ReplayRun& run = replay_->runs[run_];
     if (++used_ >= run.count) {
         used_ = 0;
         ++run_;
@@ -201,7 +201,7 @@ std::uint8_t ReplayCursor::Next() {
     return run.keys;
 }
 
-void AppendFrame(Replay &replay, std::uint8_t keys) {
+void AppendFrame(Replay& replay, std::uint8_t keys) {
     if (!replay.runs.empty() && replay.runs.back().keys == keys &&
         replay.runs.back().count < MaxReplayCount) {
         ++replay.runs.back().count;

@@ -33,8 +33,8 @@ struct Replay {
 constexpr std::uint32_t MaxReplayCount = 100000000;
 
 // Parses a replay; on failure, error holds "NAME:LINE: what is wrong".
-std::optional<Replay> ParseReplay(std::string_view text, std::string_view name, std::string &error);
-std::string FormatReplay(const Replay &replay);
+std::optional<Replay> ParseReplay(std::string_view text, std::string_view name, std::string& error);
+std::string FormatReplay(const Replay& replay);
 
 // The scan code of each ReplayKey bit, in bit order.
 int ReplayKeyScanCode(int bit);
@@ -42,15 +42,15 @@ int ReplayKeyScanCode(int bit);
 // Reads and appends Frame by Frame.
 class ReplayCursor {
   public:
-    explicit ReplayCursor(const Replay &replay) : replay_(&replay) {}
+    explicit ReplayCursor(const Replay& replay) : replay_(&replay) {}
     bool Done() const;
     std::uint8_t Next(); // the keys of the next Frame; call only when not Done
   private:
-    const Replay *replay_;
+    const Replay* replay_;
     std::size_t run_ = 0;
     std::uint32_t used_ = 0;
 };
 
-void AppendFrame(Replay &replay, std::uint8_t keys);
+void AppendFrame(Replay& replay, std::uint8_t keys);
 
 } // namespace kit

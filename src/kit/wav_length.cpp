@@ -9,12 +9,12 @@ namespace kit {
 
 namespace {
 
-std::uint32_t Le32(const unsigned char *p) {
+std::uint32_t Le32(const unsigned char* p) {
     return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
            std::uint32_t{p[3]} << 24;
 }
 
-std::uint16_t Le16(const unsigned char *p) {
+std::uint16_t Le16(const unsigned char* p) {
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
 
@@ -22,7 +22,7 @@ constexpr std::uint16_t FormatPcm = 1;
 constexpr std::uint16_t FormatExtensible = 0xFFFE;
 
 struct File {
-    std::FILE *f;
+    std::FILE* f;
     ~File() {
         if (f != nullptr) {
             std::fclose(f);
@@ -32,7 +32,7 @@ struct File {
 
 } // namespace
 
-std::optional<WavInfo> ReadWavInfo(const char *path) {
+std::optional<WavInfo> ReadWavInfo(const char* path) {
     File file{std::fopen(path, "rb")};
     if (file.f == nullptr) {
         return std::nullopt;
@@ -77,7 +77,7 @@ std::optional<WavInfo> ReadWavInfo(const char *path) {
     return std::nullopt;
 }
 
-std::uint64_t LengthInFrames(const WavInfo &info) {
+std::uint64_t LengthInFrames(const WavInfo& info) {
     return (info.sampleFrames * 60 + info.sampleRate - 1) / info.sampleRate;
 }
 

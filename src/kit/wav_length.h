@@ -12,8 +12,8 @@ struct WavInfo {
 };
 
 // None when the file is missing or is not a PCM WAV with a format and a data chunk.
-std::optional<WavInfo> ReadWavInfo(const char *path);
+std::optional<WavInfo> ReadWavInfo(const char* path);
 // Frames of 1/60 s the sound lasts, rounded up.
-std::uint64_t LengthInFrames(const WavInfo &info);
+std::uint64_t LengthInFrames(const WavInfo& info);
 
 } // namespace kit

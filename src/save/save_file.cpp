@@ -9,18 +9,18 @@
 
 namespace {
 
-constexpr const char *SavePath = "data/save.dat";
+constexpr const char* SavePath = "data/save.dat";
 constexpr std::size_t RecordBytes = 8;
 using RecordBytesArray = std::array<unsigned char, RecordBytes>;
 
-void PutInt(unsigned char *out, std::int32_t value) {
+void PutInt(unsigned char* out, std::int32_t value) {
     const auto bits = static_cast<std::uint32_t>(value);
     for (int i = 0; i < 4; ++i) {
         out[i] = static_cast<unsigned char>(bits >> (8 * i));
     }
 }
 
-std::int32_t GetInt(const unsigned char *in) {
+std::int32_t GetInt(const unsigned char* in) {
     std::uint32_t bits = 0;
     for (int i = 0; i < 4; ++i) {
         bits |= std::uint32_t{in[i]} << (8 * i);
@@ -36,8 +36,8 @@ RecordBytesArray Encode(SaveRecord record) {
 }
 
 // The whole file when it holds exactly one record; the caller compares before rewriting.
-bool FileHoldsExactly(const char *path, const RecordBytesArray &bytes) {
-    std::FILE *file = std::fopen(path, "rb");
+bool FileHoldsExactly(const char* path, const RecordBytesArray& bytes) {
+    std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
         return false;
     }
@@ -64,8 +64,8 @@ SaveRecord ChooseSavedRecord(std::optional<SaveRecord> stored, SaveRecord curren
     return current;
 }
 
-std::optional<SaveRecord> ReadSaveFile(const char *path) {
-    std::FILE *file = std::fopen(path, "rb");
+std::optional<SaveRecord> ReadSaveFile(const char* path) {
+    std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
         return std::nullopt;
     }
@@ -78,7 +78,7 @@ std::optional<SaveRecord> ReadSaveFile(const char *path) {
     return SaveRecord{GetInt(bytes.data()), GetInt(bytes.data() + 4)};
 }
 
-bool WriteSaveFile(const char *path, SaveRecord record) {
+bool WriteSaveFile(const char* path, SaveRecord record) {
     const RecordBytesArray bytes = Encode(record);
     if (FileHoldsExactly(path, bytes)) {
         return true;
@@ -88,7 +88,7 @@ bool WriteSaveFile(const char *path, SaveRecord record) {
     if (length < 0 || std::size_t(length) >= temporary.size()) {
         return false;
     }
-    std::FILE *file = std::fopen(temporary.data(), "wb");
+    std::FILE* file = std::fopen(temporary.data(), "wb");
     if (file == nullptr) {
         return false;
     }

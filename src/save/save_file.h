@@ -8,7 +8,7 @@
 struct SaveRecord {
     std::int32_t score = 0;
     std::int32_t level = 0;
-    bool operator==(const SaveRecord &) const = default;
+    bool operator==(const SaveRecord&) const = default;
 };
 
 void SaveResult();     // leaves the better of the stored and the current record in the file
@@ -18,7 +18,7 @@ void ReadBestRecord(); // sets hiScore, bestScore and bestLevel from the file
 // greater, so on a tie the current record (with its Level) wins.
 SaveRecord ChooseSavedRecord(std::optional<SaveRecord> stored, SaveRecord current);
 // The stored record; none when the file is missing, unreadable or shorter than 8 bytes.
-std::optional<SaveRecord> ReadSaveFile(const char *path);
+std::optional<SaveRecord> ReadSaveFile(const char* path);
 // Writes the record unless the file already holds exactly those 8 bytes. Writes a temporary file
 // beside it and renames it over, so a crash never leaves a half-written record. False on failure.
-bool WriteSaveFile(const char *path, SaveRecord record);
+bool WriteSaveFile(const char* path, SaveRecord record);

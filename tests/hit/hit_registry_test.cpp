@@ -7,7 +7,7 @@
 
 TEST(HitRegistry, EntriesOnTheBoxEdgeAreOutside) {
     // Entry at (100, 100); the box is 20 wide and 40 high each way around (x, y).
-    const std::tuple<double, double, bool, const char *> cases[] = {
+    const std::tuple<double, double, bool, const char*> cases[] = {
         {100.0, 100.0, false, "at the centre"},
         {119.9, 100.0, false, "just inside on the right"},
         {120.0, 100.0, true, "on the left edge"},
@@ -17,7 +17,7 @@ TEST(HitRegistry, EntriesOnTheBoxEdgeAreOutside) {
         {100.0, 60.0, true, "on the bottom edge"},
         {100.0, 139.99, false, "just inside at the top"},
     };
-    for (const auto &[x, y, clear, why] : cases) {
+    for (const auto& [x, y, clear, why] : cases) {
         ClearHitRegistry();
         SetEntry(HitGroup::Invaders, 0, 100, 100, true, 0);
         EXPECT_EQ(IsClear(HitGroup::Invaders, x, y, 20, 40), clear) << why;

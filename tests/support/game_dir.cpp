@@ -13,24 +13,24 @@ namespace test {
 
 namespace {
 
-constexpr const char *Images[] = {
+constexpr const char* Images[] = {
     "ext1.png",  "ext2.png", "ext3.png",   "ex1.png",    "ex2.png",   "ex3.png",   "plp.png",
     "es.png",    "es2.png",  "es3.png",    "es4.png",    "en1.png",   "en1-2.png", "cloud.png",
     "sdust.png", "ast.png",  "earth1.png", "earth2.png", "belt1.png", "belt2.png", "shot.png",
 };
 
-void Put16(std::string &out, int v) {
+void Put16(std::string& out, int v) {
     out += char(v & 0xFF);
     out += char((v >> 8) & 0xFF);
 }
 
-void Put32(std::string &out, std::uint32_t v) {
+void Put32(std::string& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) {
         out += char((v >> (8 * i)) & 0xFF);
     }
 }
 
-std::string Slurp(const std::filesystem::path &path) {
+std::string Slurp(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
     s << in.rdbuf();
@@ -45,12 +45,12 @@ std::map<std::string, int> DefaultSoundFrames() {
             {"bgm2.wav", 600},  {"bgm3.wav", 600}, {"bgm4.wav", 600}};
 }
 
-const char *const *ImageNames(int &count) {
+const char* const* ImageNames(int& count) {
     count = int(sizeof(Images) / sizeof(Images[0]));
     return Images;
 }
 
-void WriteWav(const std::filesystem::path &path, int frames) {
+void WriteWav(const std::filesystem::path& path, int frames) {
     // 600 samples a second: ten mono 16-bit samples a Frame.
     const std::uint32_t rate = 600;
     const std::uint32_t dataBytes = std::uint32_t(frames) * 10 * 2;
@@ -70,17 +70,17 @@ void WriteWav(const std::filesystem::path &path, int frames) {
     std::ofstream(path, std::ios::binary) << out;
 }
 
-GameDir::GameDir(const std::map<std::string, int> &soundFrames) {
+GameDir::GameDir(const std::map<std::string, int>& soundFrames) {
     std::string pattern = (std::filesystem::temp_directory_path() / "zorbathex-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         std::abort();
     }
     path_ = pattern;
     std::filesystem::create_directories(path_ / "data");
-    for (const char *image : Images) {
+    for (const char* image : Images) {
         std::ofstream(path_ / "data" / image, std::ios::binary) << "image";
     }
-    for (const auto &[name, frames] : soundFrames) {
+    for (const auto& [name, frames] : soundFrames) {
         if (frames >= 0) {
             WriteWav(path_ / "data" / name, frames);
         }
@@ -94,32 +94,36 @@ GameDir::~GameDir() {
     std::filesystem::remove_all(path_, ignored);
 }
 
-void GameDir::WriteFile(const std::string &relative, const std::string &bytes) const {
+void GameDir::WriteFile(const std::string& relative, const std::string& bytes) const {
     std::ofstream(path_ / relative, std::ios::binary) << bytes;
 }
 
-std::string GameDir::ReadFile(const std::string &relative) const {
+std::string GameDir::ReadFile(const std::string& relative) const {
     return Slurp(path_ / relative);
 }
 
-RunResult RunGame(const GameDir &dir, const std::string &arguments) {
-    const std::string command = "cd '" + dir.Path().string() + "' && '" + ZORBATHEX_EXE + "' " +
-                                arguments + " 2> stderr.txt";
+RunResult RunShell(const GameDir& dir, const std::string& command) {
+    const std::string line = "cd '" + dir.Path().string() + "' && GAME='" + ZORBATHEX_EXE +
+                             "' && { " + command + " ; } 2> stderr.txt";
     RunResult result;
-    const int raw = std::system(command.c_str());
+    const int raw = std::system(line.c_str());
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     result.err = dir.ReadFile("stderr.txt");
     return result;
 }
 
-RunResult RunHeadless(const GameDir &dir, const std::string &replay) {
+RunResult RunGame(const GameDir& dir, const std::string& arguments) {
+    return RunShell(dir, "\"$GAME\" " + arguments);
+}
+
+RunResult RunHeadless(const GameDir& dir, const std::string& replay) {
     dir.WriteFile("run.replay", replay);
     RunResult result = RunGame(dir, "--headless --replay run.replay --trace trace.txt");
     result.trace = dir.ReadFile("trace.txt");
     return result;
 }
 
-std::string FrameOf(const std::string &trace, int frame) {
+std::string FrameOf(const std::string& trace, int frame) {
     const std::string head = "F " + std::to_string(frame);
     std::istringstream in(trace);
     std::string line, out;

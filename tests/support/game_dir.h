@@ -14,29 +14,29 @@ std::map<std::string, int> DefaultSoundFrames();
 class GameDir {
   public:
     // Creates the folder with every image and sound; a sound length of -1 leaves that file out.
-    explicit GameDir(const std::map<std::string, int> &soundFrames = DefaultSoundFrames());
+    explicit GameDir(const std::map<std::string, int>& soundFrames = DefaultSoundFrames());
     ~GameDir();
-    GameDir(const GameDir &) = delete;
-    GameDir &operator=(const GameDir &) = delete;
+    GameDir(const GameDir&) = delete;
+    GameDir& operator=(const GameDir&) = delete;
 
-    const std::filesystem::path &Path() const {
+    const std::filesystem::path& Path() const {
         return path_;
     }
-    std::filesystem::path Data(const std::string &name) const {
+    std::filesystem::path Data(const std::string& name) const {
         return path_ / "data" / name;
     }
-    void WriteFile(const std::string &relative, const std::string &bytes) const;
-    std::string ReadFile(const std::string &relative) const;
+    void WriteFile(const std::string& relative, const std::string& bytes) const;
+    std::string ReadFile(const std::string& relative) const;
 
   private:
     std::filesystem::path path_;
 };
 
 // Writes a PCM WAV lasting exactly `frames` Frames of 1/60 s.
-void WriteWav(const std::filesystem::path &path, int frames);
+void WriteWav(const std::filesystem::path& path, int frames);
 
 // Every image the game loads.
-const char *const *ImageNames(int &count);
+const char* const* ImageNames(int& count);
 
 struct RunResult {
     int status = -1;
@@ -45,11 +45,13 @@ struct RunResult {
 };
 
 // Runs the game headless in dir on the replay text (header and seed included), tracing.
-RunResult RunHeadless(const GameDir &dir, const std::string &replay);
+RunResult RunHeadless(const GameDir& dir, const std::string& replay);
 // Runs the game binary with these arguments in dir; returns status and stderr.
-RunResult RunGame(const GameDir &dir, const std::string &arguments);
+RunResult RunGame(const GameDir& dir, const std::string& arguments);
+// Runs a shell command in dir with $GAME set to the game binary; returns status and stderr.
+RunResult RunShell(const GameDir& dir, const std::string& command);
 
 // The lines of a trace that follow "F n" up to the next "F" line.
-std::string FrameOf(const std::string &trace, int frame);
+std::string FrameOf(const std::string& trace, int frame);
 
 } // namespace test

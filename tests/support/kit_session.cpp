@@ -7,7 +7,7 @@
 
 namespace test {
 
-KitSession::KitSession(const GameDir &dir, const kit::Replay *keys, std::uint64_t seed)
+KitSession::KitSession(const GameDir& dir, const kit::Replay* keys, std::uint64_t seed)
     : previousDir_(std::filesystem::current_path()) {
     std::filesystem::current_path(dir.Path());
     trace_ = open_memstream(&buffer_, &size_);

@@ -15,11 +15,11 @@ namespace test {
 class KitSession {
   public:
     // keys: the replay whose Frames BeginFrame will take; nullptr for no keys at all.
-    explicit KitSession(const GameDir &dir, const kit::Replay *keys = nullptr,
+    explicit KitSession(const GameDir& dir, const kit::Replay* keys = nullptr,
                         std::uint64_t seed = 1);
     ~KitSession();
-    KitSession(const KitSession &) = delete;
-    KitSession &operator=(const KitSession &) = delete;
+    KitSession(const KitSession&) = delete;
+    KitSession& operator=(const KitSession&) = delete;
 
     std::string Trace(); // everything traced so far
     void ClearTrace();   // forget what was traced so far
@@ -27,10 +27,10 @@ class KitSession {
 
   private:
     std::filesystem::path previousDir_;
-    char *buffer_ = nullptr;
+    char* buffer_ = nullptr;
     std::size_t size_ = 0;
     std::size_t mark_ = 0;
-    std::FILE *trace_ = nullptr;
+    std::FILE* trace_ = nullptr;
 };
 
 // A replay of the given runs, e.g. Keys({{3, 0}, {1, kit::ReplayX}}).

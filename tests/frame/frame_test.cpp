@@ -1,0 +1,73 @@
+// The main loop, the key counters and the title through headless runs of the real program.
+#include "support/game_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string TitleFrame = "R 0 470 1100 480 0 150 0 1\n"
+                               "T 50 100 255 255 255 64 ZORBATHEX\n"
+                               "T 300 500 255 255 255 16 Push X Key\n"
+                               "T 100 300 255 255 255 16 HIGH SCORE:0\n"
+                               "T 100 400 255 255 255 16 Lv:0\n";
+
+} // namespace
+
+TEST(Frame, TheTitleIsDrawnExactlyAndTheReplayEndsTheRun) {
+    test::GameDir dir;
+    const test::RunResult run = test::RunHeadless(dir, "ZORBATHEX-REPLAY 1\nseed 1\n3 -\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.trace, "F 1\n" + TitleFrame + "F 2\n" + TitleFrame + "F 3\n" + TitleFrame);
+    // Start-up recorded the first result.
+    EXPECT_EQ(dir.ReadFile("data/save.dat"), std::string(8, '\0'));
+}
+
+TEST(Frame, TheTitleShowsTheStoredRecord) {
+    test::GameDir dir;
+    // 123456 and Level -3, little-endian.
+    dir.WriteFile("data/save.dat", std::string("\x40\xE2\x01\x00\xFD\xFF\xFF\xFF", 8));
+    const test::RunResult run = test::RunHeadless(dir, "ZORBATHEX-REPLAY 1\nseed 1\n1 -\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.trace.find("T 100 300 255 255 255 16 HIGH SCORE:123456\n"), std::string::npos);
+    EXPECT_NE(run.trace.find("T 100 400 255 255 255 16 Lv:-3\n"), std::string::npos);
+}
+
+TEST(Frame, XStartsPlayInTheSameFrameAndRIsIgnoredWhileAlive) {
+    test::GameDir dir;
+    const test::RunResult run =
+        test::RunHeadless(dir, "ZORBATHEX-REPLAY 1\nseed 1\n2 -\n1 X\n3 -\n5 R\n2 -\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(test::FrameOf(run.trace, 2), TitleFrame);
+    for (int frame = 3; frame <= 13; ++frame) {
+        EXPECT_EQ(test::FrameOf(run.trace, frame).find("Push X Key"), std::string::npos)
+            << "Frame " << frame << " is play";
+    }
+    EXPECT_NE(run.trace.find("F 13\n"), std::string::npos);
+    EXPECT_EQ(run.trace.find("F 14\n"), std::string::npos);
+}
+
+TEST(Frame, TheSameReplayGivesTheSameTrace) {
+    const std::string replay = "ZORBATHEX-REPLAY 1\nseed 99\n5 -\n1 X\n200 Z\n100 Z,LEFT\n";
+    test::GameDir first, second;
+    const test::RunResult a = test::RunHeadless(first, replay);
+    const test::RunResult b = test::RunHeadless(second, replay);
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.trace, b.trace);
+    EXPECT_NE(a.trace.find("F 306\n"), std::string::npos);
+}
+
+TEST(Frame, ARecordedSessionReplaysToTheSameTrace) {
+    test::GameDir dir;
+    // A real window on SDL's dummy video driver; SIGTERM closes it as a click on close would.
+    const test::RunResult live = test::RunShell(
+        dir, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \"$GAME\" --seed 4242 "
+             "--record rec.replay --trace live.txt & pid=$!; sleep 1; kill -TERM $pid; wait $pid");
+    ASSERT_EQ(live.status, 0) << live.err;
+    const std::string recorded = dir.ReadFile("rec.replay");
+    ASSERT_EQ(recorded.rfind("ZORBATHEX-REPLAY 1\nseed 4242\n", 0), 0u) << recorded;
+    const test::RunResult replayed = test::RunHeadless(dir, recorded);
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    const std::string liveTrace = dir.ReadFile("live.txt");
+    EXPECT_NE(liveTrace.find("F 10\n"), std::string::npos) << "ran for a while";
+    EXPECT_EQ(replayed.trace, liveTrace);
+}

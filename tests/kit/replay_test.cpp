@@ -1,0 +1,107 @@
+// Replay files: what parses, what is refused with the line named, and the round trip.
+#include "kit/replay.h"
+
+#include "support/game_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+TEST(Replay, ParsesRunsOfKeys) {
+    std::string error;
+    const auto replay = kit::ParseReplay("ZORBATHEX-REPLAY 1\n"
+                                         "# a comment\n"
+                                         "seed 18446744073709551615\n"
+                                         "\n"
+                                         "60 -\n"
+                                         "   # indented comment\n"
+                                         "1 X\n"
+                                         "300 Z,LEFT\r\n"
+                                         "20 R,Z,RIGHT,UP,DOWN,X,LEFT\n",
+                                         "r", error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_EQ(replay->seed, 18446744073709551615ULL);
+    ASSERT_EQ(replay->runs.size(), 4u);
+    EXPECT_EQ(replay->runs[0].count, 60u);
+    EXPECT_EQ(replay->runs[0].keys, 0);
+    EXPECT_EQ(replay->runs[1].keys, kit::ReplayX);
+    EXPECT_EQ(replay->runs[2].count, 300u);
+    EXPECT_EQ(replay->runs[2].keys, kit::ReplayZ | kit::ReplayLeft);
+    EXPECT_EQ(replay->runs[3].keys, 127);
+}
+
+TEST(Replay, BadLinesAreNamed) {
+    const std::string ok = "ZORBATHEX-REPLAY 1\nseed 1\n";
+    const std::tuple<std::string, std::string> cases[] = {
+        {"", "r:1: the first line must be"},
+        {"ZORBATHEX-REPLAY 2\nseed 1\n", "r:1: the first line must be"},
+        {" ZORBATHEX-REPLAY 1\nseed 1\n", "r:1: the first line must be"},
+        {"ZORBATHEX-REPLAY 1\n", "r:1: missing 'seed N'"},
+        {"ZORBATHEX-REPLAY 1\nsed 1\n", "r:2: expected 'seed N'"},
+        {"ZORBATHEX-REPLAY 1\nseed -1\n", "r:2: the seed must be"},
+        {"ZORBATHEX-REPLAY 1\nseed 18446744073709551616\n", "r:2: the seed must be"},
+        {"ZORBATHEX-REPLAY 1\nseed 1 2\n", "r:2: expected 'seed N'"},
+        {ok + "0 -\n", "r:3: the count must be"},
+        {ok + "100000001 -\n", "r:3: the count must be"},
+        {ok + "99999999999999999999 -\n", "r:3: the count must be"},
+        {ok + "+5 -\n", "r:3: the count must be"},
+        {ok + "5\n", "r:3: expected 'COUNT KEYS'"},
+        {ok + "5 X extra\n", "r:3: expected 'COUNT KEYS'"},
+        {ok + "1 -\n\n5 SPACE\n", "r:5: unknown key 'SPACE'"},
+        {ok + "5 Z,Z\n", "r:3: key 'Z' given twice"},
+        {ok + "5 Z,\n", "r:3: unknown key ''"},
+        {ok + "5 z\n", "r:3: unknown key 'z'"},
+        {ok + "5 Z, X\n", "r:3: expected 'COUNT KEYS'"},
+    };
+    for (const auto& [text, message] : cases) {
+        std::string error;
+        EXPECT_FALSE(kit::ParseReplay(text, "r", error)) << text;
+        EXPECT_EQ(error.rfind(message, 0), 0u) << text << " gave: " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
+    }
+}
+
+TEST(Replay, FormatsWhatItParses) {
+    kit::Replay replay;
+    replay.seed = 42;
+    for (int i = 0; i < 3; ++i) {
+        kit::AppendFrame(replay, 0);
+    }
+    kit::AppendFrame(replay, kit::ReplayX);
+    kit::AppendFrame(replay, kit::ReplayZ | kit::ReplayRight);
+    kit::AppendFrame(replay, kit::ReplayZ | kit::ReplayRight);
+    const std::string text = kit::FormatReplay(replay);
+    EXPECT_EQ(text, "ZORBATHEX-REPLAY 1\nseed 42\n3 -\n1 X\n2 RIGHT,Z\n");
+    std::string error;
+    const auto back = kit::ParseReplay(text, "r", error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(kit::FormatReplay(*back), text);
+}
+
+TEST(Replay, TheProgramRefusesABadReplayWithStatus2) {
+    test::GameDir dir;
+    const test::RunResult run = test::RunHeadless(dir, "ZORBATHEX-REPLAY 1\nseed 3\n10 -\n2 Q\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "zorbathex: run.replay:4: unknown key 'Q'\n");
+    EXPECT_EQ(run.trace, "") << "nothing runs";
+}
+
+TEST(Replay, BadCommandLinesExitWith2) {
+    test::GameDir dir;
+    const std::tuple<std::string, int, const char*> cases[] = {
+        {"--bogus", 2, "unknown option"},
+        {"--seed banana --headless", 2, "malformed seed"},
+        {"--headless", 2, "headless needs a replay"},
+        {"--headless --replay missing.replay", 2, "missing replay file"},
+        {"--help", 0, "help"},
+        {"--version", 0, "version"},
+    };
+    for (const auto& [arguments, status, why] : cases) {
+        const test::RunResult run = test::RunGame(dir, arguments + " > out.txt");
+        EXPECT_EQ(run.status, status) << why << ": " << run.err;
+        if (status == 2) {
+            EXPECT_EQ(run.err.rfind("zorbathex: ", 0), 0u) << why << ": " << run.err;
+            EXPECT_NE(run.err.find("Usage:"), std::string::npos) << why;
+        }
+    }
+}

@@ -1,0 +1,145 @@
+// The save file: which record wins, how it is written, and what bad files do.
+#include "save/save_file.h"
+
+#include "frame/title.h"
+#include "invaders/invaders.h"
+#include "support/game_dir.h"
+#include "support/scoped_cwd.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <tuple>
+
+namespace {
+
+std::string Bytes(std::int32_t score, std::int32_t level) {
+    std::string out;
+    for (std::int32_t v : {score, level}) {
+        const auto bits = static_cast<std::uint32_t>(v);
+        for (int i = 0; i < 4; ++i) {
+            out += char((bits >> (8 * i)) & 0xFF);
+        }
+    }
+    return out;
+}
+
+ino_t Inode(const std::filesystem::path& path) {
+    struct stat info {};
+    stat(path.c_str(), &info);
+    return info.st_ino;
+}
+
+} // namespace
+
+TEST(SaveFile, TheGreaterScoreWinsAndTiesGoToTheCurrentGame) {
+    using Stored = std::optional<SaveRecord>;
+    const std::tuple<Stored, SaveRecord, SaveRecord, const char*> cases[] = {
+        {std::nullopt, {0, 0}, {0, 0}, "no file: the current record"},
+        {SaveRecord{5000, 30}, {4000, 40}, {5000, 30}, "stored is greater: kept"},
+        {SaveRecord{5000, 30}, {5000, 12}, {5000, 12}, "equal scores: the current Level wins"},
+        {SaveRecord{0, 7}, {0, 0}, {0, 0}, "start-up record ties a stored 0"},
+        {SaveRecord{-20, 3}, {0, 0}, {0, 0}, "a negative stored score loses"},
+        {SaveRecord{4000, 40}, {5000, 12}, {5000, 12}, "current is greater"},
+    };
+    for (const auto& [stored, current, expected, why] : cases) {
+        EXPECT_EQ(ChooseSavedRecord(stored, current), expected) << why;
+    }
+}
+
+TEST(SaveFile, SaveResultWritesTheEightByteRecord) {
+    test::GameDir dir;
+    test::ScopedCwd cwd(dir.Path());
+    const std::tuple<std::string, int, int, std::string, const char*> cases[] = {
+        {"", 0, 0, Bytes(0, 0), "first run: created with 0 and 0"},
+        {Bytes(5000, 30), 4000, 40, Bytes(5000, 30), "lower game: file unchanged"},
+        {Bytes(5000, 30), 5000, 12, Bytes(5000, 12), "tie: the Level is replaced"},
+        {Bytes(-7, 99), 0, 0, Bytes(0, 0), "negative stored score loses"},
+        {std::string("\x10\x27", 2), 5, 1, Bytes(5, 1), "short file counts as none"},
+        {Bytes(9000, 50) + "junk", 100, 2, Bytes(9000, 50), "long file rewritten as 8 bytes"},
+    };
+    for (const auto& [before, gameScore, gameLevel, after, why] : cases) {
+        std::filesystem::remove(dir.Data("save.dat"));
+        if (!before.empty()) {
+            dir.WriteFile("data/save.dat", before);
+        }
+        score = gameScore;
+        Level = gameLevel;
+        SaveResult();
+        EXPECT_EQ(dir.ReadFile("data/save.dat"), after) << why;
+        EXPECT_FALSE(std::filesystem::exists(dir.Data("save.dat.tmp"))) << why;
+    }
+}
+
+TEST(SaveFile, AnUnchangedRecordIsNotRewritten) {
+    test::GameDir dir;
+    test::ScopedCwd cwd(dir.Path());
+    dir.WriteFile("data/save.dat", Bytes(300, 4));
+    const ino_t before = Inode(dir.Data("save.dat"));
+    score = 100;
+    Level = 1;
+    SaveResult(); // the stored record wins and is already there
+    EXPECT_EQ(Inode(dir.Data("save.dat")), before);
+    score = 400;
+    SaveResult(); // a new best is written through a fresh file renamed over the old one
+    EXPECT_NE(Inode(dir.Data("save.dat")), before);
+    EXPECT_EQ(dir.ReadFile("data/save.dat"), Bytes(400, 1));
+}
+
+TEST(SaveFile, ACrashBeforeTheRenameLeavesTheOldRecord) {
+    test::GameDir dir;
+    test::ScopedCwd cwd(dir.Path());
+    // What a crash between writing the new record and renaming it leaves behind.
+    dir.WriteFile("data/save.dat", Bytes(7000, 20));
+    dir.WriteFile("data/save.dat.tmp", std::string("\x01\x02\x03", 3));
+    bestScore = bestLevel = 0;
+    ReadBestRecord();
+    EXPECT_EQ(bestScore, 7000);
+    EXPECT_EQ(bestLevel, 20);
+    EXPECT_EQ(hiScore, 7000);
+    score = 8000;
+    Level = 21;
+    SaveResult(); // the stale temporary file is simply replaced
+    EXPECT_EQ(dir.ReadFile("data/save.dat"), Bytes(8000, 21));
+    EXPECT_FALSE(std::filesystem::exists(dir.Data("save.dat.tmp")));
+}
+
+TEST(SaveFile, AFailedWriteIsSkippedSilently) {
+    test::GameDir dir;
+    test::ScopedCwd cwd(dir.Path());
+    // A folder where the file should be: it can be neither read nor replaced.
+    std::filesystem::create_directory(dir.Data("save.dat"));
+    score = 500;
+    Level = 5;
+    SaveResult();
+    EXPECT_TRUE(std::filesystem::is_directory(dir.Data("save.dat")));
+    EXPECT_FALSE(std::filesystem::exists(dir.Data("save.dat.tmp")));
+    // With no data folder at all nothing is written either.
+    std::filesystem::remove_all(dir.Path() / "data");
+    SaveResult();
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "data"));
+}
+
+TEST(SaveFile, ReadingWithoutARecordKeepsTheTitleValues) {
+    test::GameDir dir;
+    test::ScopedCwd cwd(dir.Path());
+    bestScore = 1234;
+    bestLevel = 12;
+    hiScore = 99;
+    for (const std::string& content : {std::string(), std::string("abc")}) {
+        std::filesystem::remove(dir.Data("save.dat"));
+        if (!content.empty()) {
+            dir.WriteFile("data/save.dat", content);
+        }
+        ReadBestRecord();
+        EXPECT_EQ(hiScore, 0);
+        EXPECT_EQ(bestScore, 1234);
+        EXPECT_EQ(bestLevel, 12);
+    }
+    dir.WriteFile("data/save.dat", Bytes(-5, 2147483647));
+    ReadBestRecord();
+    EXPECT_EQ(bestScore, -5);
+    EXPECT_EQ(bestLevel, 2147483647);
+}
