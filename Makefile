@@ -1,6 +1,6 @@
 # The two commands: `make play` builds and starts the game, `make test` builds and runs every test.
 # Both install what is missing first (Debian 12, apt-get through sudo when not root).
-.PHONY: deps build play test san release clean format
+.PHONY: deps build play test release bench clean format
 
 deps:
 	./scripts/install-deps.sh
@@ -12,10 +12,9 @@ build: deps
 play: build
 	cd build && ./zorbathex
 
+# Every test, twice: the development build, then the sanitizer build.
 test: build
 	ctest --preset dev
-
-san: deps
 	cmake --preset san
 	cmake --build --preset san
 	ctest --preset san

@@ -10,6 +10,8 @@ cp -r "$data" "$work/data"
 cd "$work"
 printf 'ZORBATHEX-REPLAY 1\nseed 1\n150 -\n' > idle.replay
 export SDL_AUDIODRIVER=dummy
+# The X libraries keep some memory to the end; leaks are checked in the headless tests.
+export ASAN_OPTIONS=detect_leaks=0
 unset SDL_VIDEODRIVER
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   "$0" --replay idle.replay & pid=$!
