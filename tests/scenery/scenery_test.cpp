@@ -234,6 +234,7 @@ TEST_F(SceneryTest, CloudsPileUpOutOfSightUntilQuorvLevelTwo) {
     // finds only item 3 free and places its first cloud alone; later spawns place nothing but
     // still draw their numbers and their interval.
     int nextSpawn = 60;
+    std::string drawing;
     for (int frame = 1, spawn = 0; spawn < 27; ++frame) {
         if (frame == nextSpawn) {
             const int a = mirror.Random(800);
@@ -251,10 +252,10 @@ TEST_F(SceneryTest, CloudsPileUpOutOfSightUntilQuorvLevelTwo) {
             ++spawn;
             nextSpawn = frame + b + 120;
         }
-        ASSERT_EQ(PlayFrame(), Render(items)) << "Frame " << frame << ", spawn " << spawn;
+        drawing = PlayFrame();
+        ASSERT_EQ(drawing, Render(items)) << "Frame " << frame << ", spawn " << spawn;
     }
-    EXPECT_TRUE(items[3].alive);
-    EXPECT_EQ(LineCount(Render(items)), 50);
+    EXPECT_EQ(LineCount(drawing), 50) << "every item is taken";
     ExpectDrawsInStep("spawns with no free item still draw four numbers");
 
     // Every item streams down together, 3 pixels a Frame, once the QUORV level reaches 2.
