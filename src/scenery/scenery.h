@@ -6,5 +6,5 @@ extern int sceneryQuorvLevel; // UpdatePlayer copies the QUORV level in
 
 void LoadScenery();  // every reset
 void SpawnScenery(); // first module of every play Frame
-void MoveScenery();
-void DrawScenery(); // first draw of the play pass
+void MoveScenery();  // every play Frame, right after the spawn: motion, removal, backdrop steps
+void DrawScenery();  // first draw of the play pass
