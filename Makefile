@@ -19,6 +19,9 @@ test: build
 	cmake --build --preset san
 	ctest --preset san
 
+bench: deps
+	./scripts/bench.sh
+
 release: deps
 	cmake --preset release
 	cmake --build --preset release

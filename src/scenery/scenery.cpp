@@ -36,7 +36,7 @@ int backdropState = 0; // backdrop image 0..3, -1 for none
 int backdropTimer = 0;
 int backdropOffset = 0; // pixels the backdrop has crept down
 
-void PlaceItem(SceneryItem &item, int kind, int x, int y) {
+void PlaceItem(SceneryItem& item, int kind, int x, int y) {
     item.alive = true;
     item.x = x;
     item.y = y;
@@ -65,7 +65,7 @@ void AdvanceBackdropStage() {
 } // namespace
 
 void LoadScenery() {
-    for (SceneryItem &item : sceneryPool) {
+    for (SceneryItem& item : sceneryPool) {
         item.alive = false;
     }
     sceneryLevel = 0;
@@ -104,7 +104,7 @@ void SpawnScenery() {
         sceneryLevel == 100) {
         return;
     }
-    SceneryItem *first = FindFreeSlot(sceneryPool);
+    SceneryItem* first = FindFreeSlot(sceneryPool);
     // Every draw is made even when no item is free; the order is fixed.
     const int a = kit::Random(800);
     const int b = kit::Random(40);
@@ -124,14 +124,14 @@ void SpawnScenery() {
     if (first != nullptr) {
         PlaceItem(*first, kind, a - 300, -100);
     }
-    SceneryItem *second = FindFreeSlot(sceneryPool);
+    SceneryItem* second = FindFreeSlot(sceneryPool);
     if (second != nullptr) {
         PlaceItem(*second, kind, a + e, -100 - f);
     }
 }
 
 void MoveScenery() {
-    for (SceneryItem &item : sceneryPool) {
+    for (SceneryItem& item : sceneryPool) {
         if (!item.alive) {
             continue;
         }
@@ -162,7 +162,7 @@ void MoveScenery() {
 }
 
 void DrawScenery() {
-    for (const SceneryItem &item : sceneryPool) {
+    for (const SceneryItem& item : sceneryPool) {
         if (!item.alive) {
             continue;
         }

@@ -30,11 +30,11 @@ std::map<std::string, int> SoundFrames() {
     return frames;
 }
 
-std::string Play(const std::string &name) {
+std::string Play(const std::string& name) {
     return "P data/" + name + "\n";
 }
 
-std::string Stop(const std::string &name) {
+std::string Stop(const std::string& name) {
     return "S data/" + name + "\n";
 }
 
@@ -44,7 +44,7 @@ std::string Track(int t) {
 
 class MusicTest : public ::testing::Test {
   protected:
-    explicit MusicTest(const std::map<std::string, int> &frames = SoundFrames())
+    explicit MusicTest(const std::map<std::string, int>& frames = SoundFrames())
         : dir(frames), session(dir) {}
 
     void SetUp() override {
@@ -64,7 +64,7 @@ class MusicTest : public ::testing::Test {
     }
 
     // Runs Frames until a sound call is made, at most `limit`; returns how many Frames ran.
-    int FramesUntilSound(int limit, std::string &sounds) {
+    int FramesUntilSound(int limit, std::string& sounds) {
         for (int n = 1; n <= limit; ++n) {
             sounds = PlayFrame();
             if (!sounds.empty()) {
@@ -103,7 +103,7 @@ TEST_F(MusicTest, EachBandBoundaryCutsTheTrackPlaysTheJingleThenTheNextTrack) {
         {24, 25, 0, 1, 0, 5}, {49, 50, 1, 2, 5, 4}, {74, 75, 2, 3, 4, 3}, {99, 100, 3, 4, 3, 2}};
     Level = 24;
     ASSERT_EQ(PlayFrame(), Play(Track(0)));
-    for (const Boundary &b : boundaries) {
+    for (const Boundary& b : boundaries) {
         // Halfway through the old band's track.
         Level = b.below;
         for (int frame = 0; frame < 10; ++frame) {
@@ -172,7 +172,7 @@ TEST_F(MusicTest, DeadPhaseStopsTheMusicInTheSameFrame) {
         {99, ""},
         {180, ""},
     };
-    for (const auto &[level, sounds] : cases) {
+    for (const auto& [level, sounds] : cases) {
         Level = level;
         for (int frame = 0; frame < 3; ++frame) {
             EXPECT_EQ(PlayFrame(true), sounds) << "Level " << level;

@@ -9,7 +9,7 @@
 namespace {
 
 // The drawing calls of a Frame's trace lines, without its sound calls.
-std::string DrawingOf(const std::string &lines) {
+std::string DrawingOf(const std::string& lines) {
     std::istringstream in(lines);
     std::string line, out;
     while (std::getline(in, line)) {

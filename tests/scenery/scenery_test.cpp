@@ -25,11 +25,11 @@ std::string Bar(int y) {
     return "R 0 " + std::to_string(y) + " 1100 " + std::to_string(y + 10) + " 0 150 0 1\n";
 }
 
-std::string Image(const std::string &name, int x, int y) {
+std::string Image(const std::string& name, int x, int y) {
     return "I data/" + name + " " + std::to_string(x) + " " + std::to_string(y) + "\n";
 }
 
-std::string Backdrop(const std::string &name, int offset) {
+std::string Backdrop(const std::string& name, int offset) {
     return "J data/" + name + " 350 " + std::to_string(350 + offset) + " 4.300 0.000000\n";
 }
 
@@ -38,7 +38,7 @@ std::string StartLayout(int dy) {
 }
 
 // The lines of a drawing that begin with the given text.
-std::string LinesStartingWith(const std::string &drawing, const std::string &start) {
+std::string LinesStartingWith(const std::string& drawing, const std::string& start) {
     std::istringstream in(drawing);
     std::string line, out;
     while (std::getline(in, line)) {
@@ -50,7 +50,7 @@ std::string LinesStartingWith(const std::string &drawing, const std::string &sta
 }
 
 // A drawing without its backdrop line.
-std::string ItemsOf(const std::string &drawing) {
+std::string ItemsOf(const std::string& drawing) {
     std::istringstream in(drawing);
     std::string line, out;
     while (std::getline(in, line)) {
@@ -61,7 +61,7 @@ std::string ItemsOf(const std::string &drawing) {
     return out;
 }
 
-int LineCount(const std::string &drawing) {
+int LineCount(const std::string& drawing) {
     int count = 0;
     for (const char c : drawing) {
         count += c == '\n' ? 1 : 0;
@@ -76,10 +76,10 @@ struct ExpectedItem {
     int kind = 0;
 };
 
-std::string Render(const std::array<ExpectedItem, 50> &items) {
-    static const char *const names[] = {"", "cloud.png", "sdust.png", "ast.png"};
+std::string Render(const std::array<ExpectedItem, 50>& items) {
+    static const char* const names[] = {"", "cloud.png", "sdust.png", "ast.png"};
     std::string out;
-    for (const ExpectedItem &item : items) {
+    for (const ExpectedItem& item : items) {
         if (!item.alive) {
             continue;
         }
@@ -110,7 +110,7 @@ class SceneryTest : public ::testing::Test {
     }
 
     // The game's generator has made exactly the draws the mirror has made.
-    void ExpectDrawsInStep(const char *why) {
+    void ExpectDrawsInStep(const char* why) {
         EXPECT_EQ(kit::Random(1000000), mirror.Random(1000000)) << why;
     }
 
@@ -150,7 +150,7 @@ TEST_F(SceneryTest, FirstFrameByLevel) {
         {100, 0, Backdrop("earth1.png", 0)},
         {101, 2, Backdrop("earth1.png", 0)},
     };
-    for (const auto &[level, quorv, drawing] : cases) {
+    for (const auto& [level, quorv, drawing] : cases) {
         LoadScenery();
         sceneryLevel = level;
         sceneryQuorvLevel = quorv;
@@ -261,7 +261,7 @@ TEST_F(SceneryTest, CloudsPileUpOutOfSightUntilQuorvLevelTwo) {
     // Every item streams down together, 3 pixels a Frame, once the QUORV level reaches 2.
     sceneryQuorvLevel = 2;
     for (int step = 1; step <= 3; ++step) {
-        for (ExpectedItem &item : items) {
+        for (ExpectedItem& item : items) {
             item.y += 3;
         }
         EXPECT_EQ(PlayFrame(), Render(items)) << "step " << step;
@@ -272,7 +272,7 @@ TEST_F(SceneryTest, DustAndRocksComeInPairsWithShortIntervals) {
     // Level, the image of its kind, the range of the interval draw c.
     const std::tuple<int, std::string, int> cases[] = {
         {51, "sdust.png", 30}, {98, "sdust.png", 30}, {101, "ast.png", 40}, {260, "ast.png", 40}};
-    for (const auto &[level, image, cRange] : cases) {
+    for (const auto& [level, image, cRange] : cases) {
         Reseed();
         LoadScenery();
         sceneryLevel = level;
@@ -352,8 +352,8 @@ TEST_F(SceneryTest, CloudsVanishAtLevel100WhileDustStays) {
 TEST_F(SceneryTest, BackdropStagesAboveLevel100) {
     // Each span: first Frame, last Frame, the backdrop line drawn in each of them.
     using Span = std::tuple<int, int, std::string>;
-    const auto check = [&](const std::vector<Span> &spans) {
-        for (const auto &[from, to, line] : spans) {
+    const auto check = [&](const std::vector<Span>& spans) {
+        for (const auto& [from, to, line] : spans) {
             for (int frame = from; frame <= to; ++frame) {
                 ASSERT_EQ(LinesStartingWith(PlayFrame(), "J "), line) << "Frame " << frame;
             }
