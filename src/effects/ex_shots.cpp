@@ -1,7 +1,85 @@
-// ex_shots.cpp -- the ex-shot pool. Not built yet.
+// ex_shots.cpp -- the ex-shot pool: the projectiles of the ship's specials.
 #include "effects/ex_shots.h"
 
-void LoadExShots() {}
-void SpawnExShot(ExShotKind, double, double, double, double, bool) {}
-void UpdateExShots() {}
-void DrawExShots() {}
+#include "audio/sound_bank.h"
+#include "effects/effect_records.h"
+#include "effects/effects_testing.h"
+#include "frame/slot_pool.h"
+#include "hit/hit_registry.h"
+#include "kit/kit.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+std::array<ExShot, ExShotSlots> exShotPool;
+kit::GraphicHandle exShotImage = -1;
+
+} // namespace
+
+void LoadExShots() {
+    exShotImage = kit::LoadGraph("data/shot.png");
+    for (ExShot &s : exShotPool) {
+        s.alive = false;
+    }
+}
+
+void SpawnExShot(ExShotKind kind, double x, double y, double vx, double upSpeed, bool stopOnHit) {
+    ExShot *slot = FindFreeSlot(exShotPool);
+    if (slot != nullptr) {
+        slot->x = x;
+        slot->y = y;
+        slot->vx = vx;
+        slot->upSpeed = upSpeed;
+        slot->kind = static_cast<int>(kind);
+        slot->stopOnHit = stopOnHit;
+        slot->age = 0;
+        slot->alive = true;
+    }
+    // Even a dropped request asks for the sound.
+    PlayExShotSound();
+}
+
+void UpdateExShots() {
+    for (int i = 0; i < static_cast<int>(exShotPool.size()); ++i) {
+        ExShot &s = exShotPool[static_cast<std::size_t>(i)];
+        if (s.alive) {
+            if (s.kind == static_cast<int>(ExShotKind::Travelling)) {
+                s.y -= s.upSpeed;
+                s.x += s.vx;
+            }
+            if (s.kind == static_cast<int>(ExShotKind::Flash)) {
+                // A flash is published in the update after its spawn only.
+                if (s.age == 1) {
+                    s.alive = false;
+                }
+                s.age += 1;
+            }
+        }
+        // Published before the contact test, so the invader touched this Frame still counts it.
+        SetEntry(HitGroup::ExShots, i, static_cast<int>(s.x), static_cast<int>(s.y), s.alive, 1);
+        if (s.alive && s.stopOnHit) {
+            s.alive = IsClear(HitGroup::Invaders, s.x, s.y, 20, 40);
+        }
+        if (s.alive && (s.x <= -100 || s.x >= 800 || s.y <= -100 || s.y >= 800)) {
+            s.alive = false;
+        }
+    }
+}
+
+void DrawExShots() {
+    for (const ExShot &s : exShotPool) {
+        if (!s.alive) {
+            continue;
+        }
+        // Turned to point along its flight; straight up is unrotated.
+        kit::DrawRotaGraph(static_cast<int>(s.x + 32), static_cast<int>(s.y + 32), 1.0,
+                           std::numbers::pi / 2 - std::atan2(s.upSpeed, s.vx), exShotImage);
+    }
+}
+
+const std::array<ExShot, ExShotSlots> &ExShotPoolForTesting() {
+    return exShotPool;
+}

@@ -4,6 +4,7 @@
 enum class ExplosionKind { Burst = 0, Spark = 1 };
 
 void LoadExplosionImages(); // every reset; the pool itself is never cleared
+// Takes the highest free slot; a burst restarts the bomb sound. A full pool drops it silently.
 void SpawnExplosion(ExplosionKind kind, double x, double y);
-void UpdateExplosions();
-void DrawExplosions();
+void UpdateExplosions(); // once per play Frame: ages each explosion, 30 updates in all
+void DrawExplosions();   // bursts unscaled, sparks at 30 % size

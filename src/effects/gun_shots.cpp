@@ -1,7 +1,81 @@
-// gun_shots.cpp -- the gun shot pool. Not built yet.
+// gun_shots.cpp -- the gun shot pool: the ship's regular shots, published with their damage.
 #include "effects/gun_shots.h"
 
-void LoadGunShots() {}
-void SpawnGunShot(int, int, int, int, int, bool) {}
-void UpdateGunShots() {}
-void DrawGunShots() {}
+#include "effects/effect_records.h"
+#include "effects/effects_testing.h"
+#include "frame/slot_pool.h"
+#include "hit/hit_registry.h"
+#include "kit/kit.h"
+#include "player/player.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+std::array<GunShot, GunShotSlots> gunShotPool;
+kit::GraphicHandle gunShotImage = -1;
+
+} // namespace
+
+void LoadGunShots() {
+    gunShotImage = kit::LoadGraph("data/shot.png");
+    for (GunShot &s : gunShotPool) {
+        s.alive = false;
+    }
+}
+
+void SpawnGunShot(int x, int y, int vx, int upSpeed, int damage, bool stopOnHit) {
+    GunShot *slot = FindFreeSlot(gunShotPool);
+    if (slot == nullptr) {
+        return;
+    }
+    slot->x = x;
+    slot->y = y;
+    slot->vx = vx;
+    slot->upSpeed = upSpeed;
+    slot->damage = damage;
+    slot->stopOnHit = stopOnHit;
+    slot->alive = true;
+    slot->clear = true;
+}
+
+void UpdateGunShots() {
+    for (int i = 0; i < static_cast<int>(gunShotPool.size()); ++i) {
+        GunShot &s = gunShotPool[static_cast<std::size_t>(i)];
+        if (s.alive) {
+            s.y -= s.upSpeed;
+            s.x += s.vx;
+            // A shot that touched an invader in its last test ends one update later, unpublished.
+            if (!s.clear) {
+                s.alive = false;
+            }
+        }
+        // Published before the contact test, so the invader touched this Frame still counts it.
+        SetEntry(HitGroup::GunShots, i, static_cast<int>(s.x), static_cast<int>(s.y), s.alive,
+                 s.damage);
+        if (s.alive && s.stopOnHit) {
+            s.clear = IsClear(HitGroup::Invaders, s.x, s.y, 20, 40);
+        }
+        if (s.alive && (s.x <= -100 || s.x >= 800 || s.y <= -100)) {
+            AddMiss();
+            s.alive = false;
+        }
+    }
+}
+
+void DrawGunShots() {
+    for (const GunShot &s : gunShotPool) {
+        if (!s.alive) {
+            continue;
+        }
+        // Turned to point along its flight; straight up is unrotated.
+        kit::DrawRotaGraph(static_cast<int>(s.x + 32), static_cast<int>(s.y + 32), 1.0,
+                           std::numbers::pi / 2 - std::atan2(s.upSpeed, s.vx), gunShotImage);
+    }
+}
+
+const std::array<GunShot, GunShotSlots> &GunShotPoolForTesting() {
+    return gunShotPool;
+}

@@ -2,6 +2,8 @@
 #pragma once
 
 void LoadGunShots(); // every reset: load the image, free every slot
+// Takes the highest free slot; a full pool drops the shot silently. Plays no sound.
 void SpawnGunShot(int x, int y, int vx, int upSpeed, int damage, bool stopOnHit);
+// Once per play Frame: moves, publishes group GunShots, tests the invaders, counts misses.
 void UpdateGunShots();
 void DrawGunShots();

@@ -1,6 +1,8 @@
 // src/player/player.h: the player's ship: reset, per-Frame update, drawing.
 #pragma once
 
+enum class ShipType { Normal = 0, Danmaku = 1, Speed = 2, Snyper = 3 };
+
 void LoadPlayer();    // every reset
 void UpdatePlayer();  // last module of every play Frame; publishes the ship in the hit registry
 void DrawPlayer();    // the ship's dots or the game-over texts, graze and banner texts, bars
