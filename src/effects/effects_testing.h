@@ -6,6 +6,6 @@
 
 #include <array>
 
-const std::array<Explosion, ExplosionSlots> &ExplosionPoolForTesting();
-const std::array<GunShot, GunShotSlots> &GunShotPoolForTesting();
-const std::array<ExShot, ExShotSlots> &ExShotPoolForTesting();
+const std::array<Explosion, ExplosionSlots>& ExplosionPoolForTesting();
+const std::array<GunShot, GunShotSlots>& GunShotPoolForTesting();
+const std::array<ExShot, ExShotSlots>& ExShotPoolForTesting();

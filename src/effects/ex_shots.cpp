@@ -21,13 +21,13 @@ kit::GraphicHandle exShotImage = -1;
 
 void LoadExShots() {
     exShotImage = kit::LoadGraph("data/shot.png");
-    for (ExShot &s : exShotPool) {
+    for (ExShot& s : exShotPool) {
         s.alive = false;
     }
 }
 
 void SpawnExShot(ExShotKind kind, double x, double y, double vx, double upSpeed, bool stopOnHit) {
-    ExShot *slot = FindFreeSlot(exShotPool);
+    ExShot* slot = FindFreeSlot(exShotPool);
     if (slot != nullptr) {
         slot->x = x;
         slot->y = y;
@@ -44,7 +44,7 @@ void SpawnExShot(ExShotKind kind, double x, double y, double vx, double upSpeed,
 
 void UpdateExShots() {
     for (int i = 0; i < static_cast<int>(exShotPool.size()); ++i) {
-        ExShot &s = exShotPool[static_cast<std::size_t>(i)];
+        ExShot& s = exShotPool[static_cast<std::size_t>(i)];
         if (s.alive) {
             if (s.kind == static_cast<int>(ExShotKind::Travelling)) {
                 s.y -= s.upSpeed;
@@ -70,7 +70,7 @@ void UpdateExShots() {
 }
 
 void DrawExShots() {
-    for (const ExShot &s : exShotPool) {
+    for (const ExShot& s : exShotPool) {
         if (!s.alive) {
             continue;
         }
@@ -80,6 +80,6 @@ void DrawExShots() {
     }
 }
 
-const std::array<ExShot, ExShotSlots> &ExShotPoolForTesting() {
+const std::array<ExShot, ExShotSlots>& ExShotPoolForTesting() {
     return exShotPool;
 }

@@ -24,7 +24,7 @@ void LoadExplosionImages() {
 }
 
 void SpawnExplosion(ExplosionKind kind, double x, double y) {
-    Explosion *slot = FindFreeSlot(explosionPool);
+    Explosion* slot = FindFreeSlot(explosionPool);
     if (slot == nullptr) {
         return;
     }
@@ -40,7 +40,7 @@ void SpawnExplosion(ExplosionKind kind, double x, double y) {
 }
 
 void UpdateExplosions() {
-    for (Explosion &e : explosionPool) {
+    for (Explosion& e : explosionPool) {
         if (!e.alive) {
             continue;
         }
@@ -58,7 +58,7 @@ void UpdateExplosions() {
 }
 
 void DrawExplosions() {
-    for (const Explosion &e : explosionPool) {
+    for (const Explosion& e : explosionPool) {
         if (!e.alive) {
             continue;
         }
@@ -73,6 +73,6 @@ void DrawExplosions() {
     }
 }
 
-const std::array<Explosion, ExplosionSlots> &ExplosionPoolForTesting() {
+const std::array<Explosion, ExplosionSlots>& ExplosionPoolForTesting() {
     return explosionPool;
 }

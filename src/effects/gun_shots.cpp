@@ -21,13 +21,13 @@ kit::GraphicHandle gunShotImage = -1;
 
 void LoadGunShots() {
     gunShotImage = kit::LoadGraph("data/shot.png");
-    for (GunShot &s : gunShotPool) {
+    for (GunShot& s : gunShotPool) {
         s.alive = false;
     }
 }
 
 void SpawnGunShot(int x, int y, int vx, int upSpeed, int damage, bool stopOnHit) {
-    GunShot *slot = FindFreeSlot(gunShotPool);
+    GunShot* slot = FindFreeSlot(gunShotPool);
     if (slot == nullptr) {
         return;
     }
@@ -43,7 +43,7 @@ void SpawnGunShot(int x, int y, int vx, int upSpeed, int damage, bool stopOnHit)
 
 void UpdateGunShots() {
     for (int i = 0; i < static_cast<int>(gunShotPool.size()); ++i) {
-        GunShot &s = gunShotPool[static_cast<std::size_t>(i)];
+        GunShot& s = gunShotPool[static_cast<std::size_t>(i)];
         if (s.alive) {
             s.y -= s.upSpeed;
             s.x += s.vx;
@@ -66,7 +66,7 @@ void UpdateGunShots() {
 }
 
 void DrawGunShots() {
-    for (const GunShot &s : gunShotPool) {
+    for (const GunShot& s : gunShotPool) {
         if (!s.alive) {
             continue;
         }
@@ -76,6 +76,6 @@ void DrawGunShots() {
     }
 }
 
-const std::array<GunShot, GunShotSlots> &GunShotPoolForTesting() {
+const std::array<GunShot, GunShotSlots>& GunShotPoolForTesting() {
     return gunShotPool;
 }

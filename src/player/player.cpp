@@ -487,6 +487,6 @@ void AddMiss() {
     player.missCount += 1;
 }
 
-Player &PlayerForTesting() {
+Player& PlayerForTesting() {
     return player;
 }

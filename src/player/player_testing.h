@@ -4,4 +4,4 @@
 
 #include "player/player_record.h"
 
-Player &PlayerForTesting();
+Player& PlayerForTesting();

@@ -14,7 +14,7 @@ namespace {
 
 // The ex-shot hits an invader at (300, 440) collects in each of `updates` updates, and whether
 // the ex-shot in slot 199 is drawn after each.
-std::vector<std::tuple<int, bool>> HitsAtInvader(test::PlayerSession &game, int updates) {
+std::vector<std::tuple<int, bool>> HitsAtInvader(test::PlayerSession& game, int updates) {
     std::vector<std::tuple<int, bool>> seen;
     for (int i = 0; i < updates; ++i) {
         UpdateExShots();
@@ -34,7 +34,7 @@ TEST(ExShots, SixtyRequestsFillSlots199To140AndStartTheSoundOnce) {
         }
     });
     EXPECT_EQ(traced, "P data/exshot.wav\n");
-    const auto &pool = ExShotPoolForTesting();
+    const auto& pool = ExShotPoolForTesting();
     EXPECT_EQ(pool[199].x, 0.0);
     EXPECT_EQ(pool[140].x, 59.0);
     EXPECT_FALSE(pool[139].alive);
@@ -49,7 +49,7 @@ TEST(ExShots, AFullPoolDropsTheShotButStillAsksForTheSound) {
     const std::string traced =
         game.Run([] { SpawnExShot(ExShotKind::Travelling, 5, 5, 0, 0, false); });
     EXPECT_EQ(traced, "P data/exshot.wav\n");
-    for (const ExShot &s : ExShotPoolForTesting()) {
+    for (const ExShot& s : ExShotPoolForTesting()) {
         EXPECT_EQ(s.x, 100.0);
     }
 }
@@ -70,7 +70,7 @@ TEST(ExShots, LeavesAtEveryEdge) {
     // Start and velocity: the update in which it is gone.
     const std::tuple<double, double, double, double, int> cases[] = {
         {-90, 300, -5, 0, 2}, {790, 300, 5, 0, 2}, {300, 790, 0, -5, 2}, {300, -95, 0, 5, 1}};
-    for (const auto &[x, y, vx, up, gone] : cases) {
+    for (const auto& [x, y, vx, up, gone] : cases) {
         test::PlayerSession game;
         SpawnExShot(ExShotKind::Travelling, x, y, vx, up, false);
         int goneAt = 0;

@@ -45,7 +45,7 @@ TEST(Explosions, SlotsFillFromTheTopAndFreedSlotsAreTakenHighestFirst) {
     }
     SpawnExplosion(ExplosionKind::Spark, 2, 2);
     SpawnExplosion(ExplosionKind::Spark, 3, 3);
-    const auto &pool = ExplosionPoolForTesting();
+    const auto& pool = ExplosionPoolForTesting();
     EXPECT_EQ(pool[299].x, 1.0);
     EXPECT_EQ(pool[298].x, 2.0);
     EXPECT_EQ(pool[297].x, 3.0);
@@ -90,7 +90,7 @@ TEST(Explosions, AResetLeavesRunningExplosionsAlone) {
         UpdateExplosions();
     }
     ResetGame();
-    const Explosion &e = ExplosionPoolForTesting()[299];
+    const Explosion& e = ExplosionPoolForTesting()[299];
     EXPECT_TRUE(e.alive);
     EXPECT_EQ(e.age, 12);
     EXPECT_EQ(e.frame, 1);

@@ -27,7 +27,7 @@ std::vector<int> DamageAtInvader(int updates) {
 TEST(GunShots, AShotThatTouchesNothingLeavesInItsSixtiethUpdateAsAMiss) {
     test::PlayerSession game;
     SpawnGunShot(300, 500, 0, 10, 1, true);
-    const GunShot &shot = GunShotPoolForTesting()[119];
+    const GunShot& shot = GunShotPoolForTesting()[119];
     for (int i = 0; i < 59; ++i) {
         UpdateGunShots();
     }
@@ -47,7 +47,7 @@ TEST(GunShots, LeavingSidewaysCountsAndFallingBelowDoesNot) {
         {300, 790, 0, -10, 0, 0},
         {-99, 300, 0, 0, 0, 0},
     };
-    for (const auto &[x, y, vx, up, goneAfter, misses] : cases) {
+    for (const auto& [x, y, vx, up, goneAfter, misses] : cases) {
         test::PlayerSession game;
         SpawnGunShot(x, y, vx, up, 1, false);
         int gone = 0;
@@ -66,7 +66,7 @@ TEST(GunShots, AStoppingShotDealsItsDamageOnceAndEndsOneUpdateLater) {
     SpawnGunShot(300, 500, 0, 10, 2, true);
     // y 490 and 480 are outside the box; at 470 it touches; the next update ends it unseen.
     EXPECT_EQ(DamageAtInvader(3), (std::vector<int>{0, 0, 2}));
-    const GunShot &shot = GunShotPoolForTesting()[119];
+    const GunShot& shot = GunShotPoolForTesting()[119];
     EXPECT_TRUE(shot.alive);
     EXPECT_FALSE(shot.clear);
     EXPECT_EQ(game.Run([] { DrawGunShots(); }), "J data/shot.png 332 502 1.000 0.000000\n");
@@ -103,7 +103,7 @@ TEST(GunShots, ThreeShotsTakeTheTopThreeSlotsInSpawnOrder) {
     SpawnGunShot(1, 0, 0, 0, 1, true);
     SpawnGunShot(2, 0, 0, 0, 1, true);
     SpawnGunShot(3, 0, 0, 0, 1, true);
-    const auto &pool = GunShotPoolForTesting();
+    const auto& pool = GunShotPoolForTesting();
     EXPECT_EQ(pool[119].x, 1.0);
     EXPECT_EQ(pool[118].x, 2.0);
     EXPECT_EQ(pool[117].x, 3.0);

@@ -9,7 +9,7 @@
 namespace {
 
 // The panel's lines: everything after the HP bar's frame.
-std::string PanelOf(const std::string &frame) {
+std::string PanelOf(const std::string& frame) {
     const std::string hpFrame = "R 350 645 450 665 255 255 255 0\n";
     const std::size_t at = frame.find(hpFrame);
     return at == std::string::npos ? "" : frame.substr(at + hpFrame.size());

@@ -16,7 +16,7 @@ namespace {
 
 int LiveExplosions(int kind) {
     int count = 0;
-    for (const Explosion &e : ExplosionPoolForTesting()) {
+    for (const Explosion& e : ExplosionPoolForTesting()) {
         count += e.alive && e.kind == kind ? 1 : 0;
     }
     return count;
@@ -31,7 +31,7 @@ TEST(PlayerDamage, OnlyBulletsStrictlyInsideTheBoxHurtOrGraze) {
         {0, 5, 0, 1},  {0, -5, 0, 1},  {0, 4, 1, 1},   {34, 19, 0, 1}, {-34, -19, 0, 1},
         {35, 0, 0, 0}, {-35, 0, 0, 0}, {0, 20, 0, 0},  {0, -20, 0, 0},
     };
-    for (const auto &[dx, dy, lost, grazed] : cases) {
+    for (const auto& [dx, dy, lost, grazed] : cases) {
         test::PlayerSession game;
         test::PlaceEnemyBullet(7, 300 + dx, 500 + dy);
         game.Frame();
@@ -62,7 +62,7 @@ TEST(PlayerDamage, SeveralBulletsCostOneEachAndMakeOneSpark) {
 }
 
 TEST(PlayerDamage, HpBarColourFollowsTheHitPoints) {
-    const char *const bars[] = {"R 350 645 350 665 255 0 0 1",   "R 350 645 370 665 205 50 0 1",
+    const char* const bars[] = {"R 350 645 350 665 255 0 0 1",   "R 350 645 370 665 205 50 0 1",
                                 "R 350 645 390 665 155 100 0 1", "R 350 645 410 665 105 150 0 1",
                                 "R 350 645 430 665 55 200 0 1",  "R 350 645 450 665 5 250 0 1"};
     for (int hp = 1; hp <= 5; ++hp) {
@@ -79,14 +79,14 @@ TEST(PlayerDamage, HpBarColourFollowsTheHitPoints) {
 
 TEST(PlayerDamage, AFatalFrameShowsGameOverAndBothExplosions) {
     // hit points before, bullets in the box: the HP fill drawn after the fatal Frame.
-    const std::tuple<int, int, const char *> cases[] = {
+    const std::tuple<int, int, const char*> cases[] = {
         {1, 1, "R 350 645 350 665 255 0 0 1"},
         {1, 3, "R 350 645 310 665 99 156 0 1"},
         {2, 5, "R 350 645 290 665 149 106 0 1"},
     };
-    for (const auto &[hp, bullets, bar] : cases) {
+    for (const auto& [hp, bullets, bar] : cases) {
         test::PlayerSession game;
-        Player &ship = game.Ship();
+        Player& ship = game.Ship();
         ship.hp = hp;
         for (int i = 0; i < bullets; ++i) {
             test::PlaceEnemyBullet(i, 300 + i, 500);
@@ -111,7 +111,7 @@ TEST(PlayerDamage, AFatalFrameShowsGameOverAndBothExplosions) {
 
 TEST(PlayerDamage, BulletsAfterDeathChangeNothing) {
     test::PlayerSession game;
-    Player &ship = game.Ship();
+    Player& ship = game.Ship();
     ship.hp = 1;
     test::PlaceEnemyBullet(0, 300, 500);
     game.Frame();
@@ -125,7 +125,7 @@ TEST(PlayerDamage, BulletsAfterDeathChangeNothing) {
 
 TEST(PlayerGraze, BonusIsPaid118FramesAfterTheLastGrowth) {
     test::PlayerSession game;
-    Player &ship = game.Ship();
+    Player& ship = game.Ship();
     score = 40;
     test::PlaceEnemyBullet(3, 330, 510);
     game.Frame();
@@ -135,7 +135,7 @@ TEST(PlayerGraze, BonusIsPaid118FramesAfterTheLastGrowth) {
     std::vector<std::string> texts;
     for (int f = 2; f <= 119; ++f) {
         const std::string frame = game.Frame();
-        for (const std::string &line : test::LinesStarting(frame, "T 500 ")) {
+        for (const std::string& line : test::LinesStarting(frame, "T 500 ")) {
             if (line.find("ANAP") != std::string::npos) {
                 texts.push_back(line);
             }
@@ -155,7 +155,7 @@ TEST(PlayerGraze, BonusIsPaid118FramesAfterTheLastGrowth) {
 
 TEST(PlayerGraze, EveryFrameInTheBoxCountsAndPostponesThePayment) {
     test::PlayerSession game;
-    Player &ship = game.Ship();
+    Player& ship = game.Ship();
     score = 0;
     test::PlaceEnemyBullet(0, 270, 490);
     test::PlaceEnemyBullet(1, 330, 510);
@@ -177,9 +177,9 @@ TEST(PlayerGraze, TextsFreezeWithTheShipAtGameOver) {
     // The timers stop with the ship. The fatal bullet grazes too, so the graze timer restarts at
     // 2 and its text stays off; the banner stays on only if it froze on a multiple of 3.
     const std::tuple<int, int> cases[] = {{1, 1}, {2, 0}};
-    for (const auto &[extraFrames, bannerShown] : cases) {
+    for (const auto& [extraFrames, bannerShown] : cases) {
         test::PlayerSession game;
-        Player &ship = game.Ship();
+        Player& ship = game.Ship();
         ship.grazeTotal = 4;
         ship.grazeTimer = 10;
         ship.bannerTimer = 40;
@@ -189,7 +189,7 @@ TEST(PlayerGraze, TextsFreezeWithTheShipAtGameOver) {
         game.Frame(); // banner timer now 42 or 43
         test::RemoveEnemyBullet(0);
         EXPECT_EQ(ship.grazeTotal, 5);
-        for (const std::string &frame : game.Frames(5)) {
+        for (const std::string& frame : game.Frames(5)) {
             EXPECT_EQ(frame.find("ANAP"), std::string::npos);
             EXPECT_EQ(test::CountLines(frame, "T 300 596 255 255 255 16 Quorvation!"), bannerShown);
         }

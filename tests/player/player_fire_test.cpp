@@ -21,12 +21,12 @@ struct Shot {
     bool stopOnHit;
 };
 
-bool operator==(const Shot &a, const Shot &b) {
+bool operator==(const Shot& a, const Shot& b) {
     return a.x == b.x && a.y == b.y && a.vx == b.vx && a.upSpeed == b.upSpeed &&
            a.damage == b.damage && a.stopOnHit == b.stopOnHit;
 }
 
-std::ostream &operator<<(std::ostream &out, const Shot &s) {
+std::ostream& operator<<(std::ostream& out, const Shot& s) {
     return out << "(" << s.x << ", " << s.y << ", vx " << s.vx << ", up " << s.upSpeed
                << ", damage " << s.damage << (s.stopOnHit ? ", stops)" : ", passes)");
 }
@@ -34,9 +34,9 @@ std::ostream &operator<<(std::ostream &out, const Shot &s) {
 // The live gun shots in spawn order: an empty pool fills from its last slot down.
 std::vector<Shot> ShotsInSpawnOrder() {
     std::vector<Shot> shots;
-    const auto &pool = GunShotPoolForTesting();
+    const auto& pool = GunShotPoolForTesting();
     for (std::size_t i = pool.size(); i-- > 0;) {
-        const GunShot &s = pool[i];
+        const GunShot& s = pool[i];
         if (s.alive) {
             shots.push_back({int(s.x), int(s.y), int(s.vx), int(s.upSpeed), s.damage, s.stopOnHit});
         }
@@ -52,14 +52,14 @@ int FireIntervalAt(int level) {
     return level == 1 ? 20 : std::max(4, 22 - 2 * level);
 }
 
-void MakeType(Player &ship, int type) {
+void MakeType(Player& ship, int type) {
     constexpr int speedFactors[] = {2, 1, 4, 3};
     ship.shipType = type;
     ship.speedFactor = speedFactors[type];
 }
 
 // The Frames (counted from 1) in which a volley was fired, over `frames` Frames with Z held.
-std::vector<int> VolleyFrames(test::PlayerSession &game, int frames) {
+std::vector<int> VolleyFrames(test::PlayerSession& game, int frames) {
     std::vector<int> volleys;
     for (int f = 1; f <= frames; ++f) {
         if (test::CountLines(game.Frame(Z), "P data/shot.wav") == 1) {
@@ -125,9 +125,9 @@ TEST(PlayerFire, EachVolleyHoldsItsShotsInSpawnOrder) {
           {310, 500, 0, 20, 4, false},
           {290, 500, 0, 20, 4, false}}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         test::PlayerSession game;
-        Player &ship = game.Ship();
+        Player& ship = game.Ship();
         MakeType(ship, c.type);
         ship.weaponLevel = c.weaponLevel;
         ship.quorvLevel = c.quorvLevel;
@@ -147,7 +147,7 @@ TEST(PlayerFire, SnyperVolleyIsTheSameAtWeaponLevelsThreeAndFour) {
                                    {320, 460, 0, 20, 5, false}, {280, 460, 0, 20, 5, false}};
     for (const int weaponLevel : {3, 4}) {
         test::PlayerSession game;
-        Player &ship = game.Ship();
+        Player& ship = game.Ship();
         MakeType(ship, 3);
         ship.weaponLevel = weaponLevel;
         ship.quorvLevel = 4;
@@ -160,7 +160,7 @@ TEST(PlayerFire, SnyperVolleyIsTheSameAtWeaponLevelsThreeAndFour) {
 
 TEST(PlayerFire, ShotsStartFromTheMovedPosition) {
     test::PlayerSession game;
-    Player &ship = game.Ship();
+    Player& ship = game.Ship();
     ship.fireCooldown = 40;
     game.Frame(Z | kit::ReplayLeft);
     EXPECT_EQ(ShotsInSpawnOrder(), (std::vector<Shot>{{295, 500, 0, 10, 1, true}}));
@@ -177,9 +177,9 @@ TEST(PlayerFire, VolleyPeriodFollowsTypeAndQuorvLevel) {
         {0, 5, 40}, {1, 2, 18}, {2, 2, 12}, {3, 2, 36}, {2, 4, 9},  {2, 7, 5},
         {1, 9, 4},  {2, 9, 2},  {3, 9, 8},  {3, 6, 20}, {2, 12, 2},
     };
-    for (const auto &[type, level, period] : cases) {
+    for (const auto& [type, level, period] : cases) {
         test::PlayerSession game;
-        Player &ship = game.Ship();
+        Player& ship = game.Ship();
         MakeType(ship, type);
         ship.quorvLevel = level;
         ship.fireInterval = FireIntervalAt(level);
@@ -204,7 +204,7 @@ TEST(PlayerFire, CooldownCountsToFortyAndStaysThere) {
 TEST(PlayerFire, EveryVolleyRestartsTheShotSound) {
     // The test sound lasts 10 Frames; a Speed ship at level 9 fires every second Frame.
     test::PlayerSession game;
-    Player &ship = game.Ship();
+    Player& ship = game.Ship();
     MakeType(ship, 2);
     ship.quorvLevel = 9;
     ship.fireInterval = 4;
@@ -224,7 +224,7 @@ TEST(PlayerFire, AFullPoolStillCountsTheVolleyAndSoundsIt) {
     const std::string frame = game.Frame(Z);
     EXPECT_EQ(game.Ship().fireCooldown, 1); // reset by the volley, then cooled once
     EXPECT_EQ(test::CountLines(frame, "P data/shot.wav"), 1);
-    for (const GunShot &s : GunShotPoolForTesting()) {
+    for (const GunShot& s : GunShotPoolForTesting()) {
         EXPECT_EQ(s.x, 100.0);
     }
 }
@@ -237,9 +237,9 @@ TEST(PlayerFire, ShipTypeChoiceWeighsMissesAgainstMoves) {
         {0, 1, 1, 2, 4, 1},     {5, 11, 2, 2, 4, 2},     {5, 10, 1, 3, 3, 1},
         {100, 150, 3, 3, 3, 3}, {300, 2000, 1, 2, 4, 1},
     };
-    for (const auto &[misses, moves, before, type, factor, after] : cases) {
+    for (const auto& [misses, moves, before, type, factor, after] : cases) {
         test::PlayerSession game;
-        Player &ship = game.Ship();
+        Player& ship = game.Ship();
         ship.quorvLevel = 1;
         ship.fireInterval = 20;
         ship.quorvKills = 6;
@@ -258,7 +258,7 @@ TEST(PlayerFire, ShipTypeChoiceWeighsMissesAgainstMoves) {
 
 TEST(PlayerFire, NewTypeMovesAndFiresFromTheNextFrame) {
     test::PlayerSession game;
-    Player &ship = game.Ship();
+    Player& ship = game.Ship();
     ship.quorvLevel = 1;
     ship.quorvKills = 6;
     ship.moveCount = 50; // no misses: Speed

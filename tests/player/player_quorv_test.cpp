@@ -17,16 +17,16 @@ namespace {
 constexpr std::uint8_t X = kit::ReplayX;
 constexpr double Pi = std::numbers::pi;
 
-void MakeType(Player &ship, int type) {
+void MakeType(Player& ship, int type) {
     constexpr int speedFactors[] = {2, 1, 4, 3};
     ship.shipType = type;
     ship.speedFactor = speedFactors[type];
 }
 
 // Ex-shots spawned in the Frame just run: they still stand at the ship's position.
-std::vector<ExShot> NewExShots(const Player &ship, double dx = 0) {
+std::vector<ExShot> NewExShots(const Player& ship, double dx = 0) {
     std::vector<ExShot> shots;
-    const auto &pool = ExShotPoolForTesting();
+    const auto& pool = ExShotPoolForTesting();
     for (std::size_t i = pool.size(); i-- > 0;) {
         if (pool[i].alive && pool[i].kind == 1 && pool[i].y == ship.y &&
             std::abs(pool[i].x - ship.x) <= dx) {
@@ -39,7 +39,7 @@ std::vector<ExShot> NewExShots(const Player &ship, double dx = 0) {
 // Flash ex-shots that have not been updated yet.
 int NewFlashes() {
     int count = 0;
-    for (const ExShot &s : ExShotPoolForTesting()) {
+    for (const ExShot& s : ExShotPoolForTesting()) {
         count += s.alive && s.kind == 2 && s.age == 0 ? 1 : 0;
     }
     return count;
@@ -53,7 +53,7 @@ double Degrees(double d) {
 
 TEST(PlayerQuorv, FirstLevelNeedsFiveKillsAndDropsTheSurplus) {
     test::PlayerSession game;
-    Player &ship = game.Ship();
+    Player& ship = game.Ship();
     ship.quorvKills = 4;
     ship.moveCount = 9;
     ship.missCount = 2;
@@ -81,9 +81,9 @@ TEST(PlayerQuorv, LevelUpsNeedLevelPlusFiveKills) {
         {2, 18, 7, 2, 3, 16, 2}, {3, 16, 8, 3, 4, 14, 0},  {8, 6, 13, 2, 9, 4, 2},
         {9, 4, 14, 2, 10, 4, 0}, {10, 4, 40, 1, 11, 4, 1},
     };
-    for (const auto &[level, interval, kills, type, newLevel, newInterval, newType] : cases) {
+    for (const auto& [level, interval, kills, type, newLevel, newInterval, newType] : cases) {
         test::PlayerSession game;
-        Player &ship = game.Ship();
+        Player& ship = game.Ship();
         ship.quorvLevel = level;
         ship.fireInterval = interval;
         ship.quorvKills = kills;
@@ -100,7 +100,7 @@ TEST(PlayerQuorv, LevelUpsNeedLevelPlusFiveKills) {
 
 TEST(PlayerQuorv, EveryLevelUpAfterTheFirstClearsTheCounts) {
     test::PlayerSession game;
-    Player &ship = game.Ship();
+    Player& ship = game.Ship();
     ship.quorvLevel = 2;
     ship.quorvKills = 7;
     ship.moveCount = 40;
@@ -117,8 +117,8 @@ TEST(PlayerQuorv, BannerBlinksEveryThirdFrameWhileRising) {
     test::PlayerSession game;
     game.Ship().quorvKills = 5;
     std::vector<std::string> shown;
-    for (const std::string &frame : game.Frames(62)) {
-        for (const std::string &line : test::LinesStarting(frame, "T 300 ")) {
+    for (const std::string& frame : game.Frames(62)) {
+        for (const std::string& line : test::LinesStarting(frame, "T 300 ")) {
             if (line.find("Quorvation!") != std::string::npos) {
                 shown.push_back(line);
             }
@@ -135,9 +135,9 @@ TEST(PlayerQuorv, BannerBlinksEveryThirdFrameWhileRising) {
 TEST(PlayerQuorv, GaugeFillsAtTheRateOfTheShipType) {
     // type: Frames from empty to full.
     const std::tuple<int, int> cases[] = {{1, 400}, {2, 600}, {3, 1200}};
-    for (const auto &[type, frames] : cases) {
+    for (const auto& [type, frames] : cases) {
         test::PlayerSession game;
-        Player &ship = game.Ship();
+        Player& ship = game.Ship();
         MakeType(ship, type);
         game.Frames(frames - 1);
         EXPECT_LT(ship.specialGauge, 1200) << "type " << type;
@@ -153,9 +153,9 @@ TEST(PlayerQuorv, GaugeFillsAtTheRateOfTheShipType) {
 TEST(PlayerQuorv, GaugeBarWidthIsIntegerEightiethsOfTheGauge) {
     const std::tuple<int, int> cases[] = {{1197, 130}, {597, 90}, {11, 50},
                                           {12, 51},    {26, 51},  {27, 52}};
-    for (const auto &[before, right] : cases) {
+    for (const auto& [before, right] : cases) {
         test::PlayerSession game;
-        Player &ship = game.Ship();
+        Player& ship = game.Ship();
         MakeType(ship, 1);
         ship.specialGauge = before;
         const std::string frame = game.Frame(); // +3 this Frame
@@ -169,8 +169,8 @@ TEST(PlayerQuorv, GaugeBarWidthIsIntegerEightiethsOfTheGauge) {
 
 TEST(PlayerQuorv, NormalShipHasNoGaugeAndXDoesNothing) {
     test::PlayerSession game;
-    Player &ship = game.Ship();
-    for (const std::string &frame : game.Frames(700, X)) {
+    Player& ship = game.Ship();
+    for (const std::string& frame : game.Frames(700, X)) {
         EXPECT_EQ(test::CountLines(frame, "R 50 670 50 680 255 255 255 1"), 1);
     }
     EXPECT_EQ(ship.specialGauge, 0);
@@ -179,7 +179,7 @@ TEST(PlayerQuorv, NormalShipHasNoGaugeAndXDoesNothing) {
 
 TEST(PlayerQuorv, SpecialStartsOnlyWithAFullGauge) {
     test::PlayerSession game;
-    Player &ship = game.Ship();
+    Player& ship = game.Ship();
     MakeType(ship, 3);
     ship.specialGauge = 1199;
     game.Frame(X);
@@ -192,7 +192,7 @@ TEST(PlayerQuorv, SpecialStartsOnlyWithAFullGauge) {
 
 TEST(PlayerQuorv, DanmakuSpecialFiresThirtyNineTurningBursts) {
     test::PlayerSession game;
-    Player &ship = game.Ship();
+    Player& ship = game.Ship();
     MakeType(ship, 1);
     ship.specialGauge = 1200;
     std::vector<int> burstFrames;
@@ -237,11 +237,11 @@ TEST(PlayerQuorv, DanmakuSpecialFiresThirtyNineTurningBursts) {
 
 TEST(PlayerQuorv, SpeedSpecialPlacesARingOfSixtyFlashesEveryFrame) {
     test::PlayerSession game;
-    Player &ship = game.Ship();
+    Player& ship = game.Ship();
     MakeType(ship, 2);
     ship.specialGauge = 1200;
     const std::string first = game.Frame(X);
-    const auto &pool = ExShotPoolForTesting();
+    const auto& pool = ExShotPoolForTesting();
     // The first ring fills slots 199 down to 140, k = 0 first, 6 degrees apart.
     EXPECT_EQ(pool[199].x, 350.0);
     EXPECT_EQ(pool[199].y, 500.0);
@@ -276,14 +276,14 @@ TEST(PlayerQuorv, SpeedSpecialPlacesARingOfSixtyFlashesEveryFrame) {
 
 TEST(PlayerQuorv, SnyperSpecialFiresSixBeamsEveryFrame) {
     test::PlayerSession game;
-    Player &ship = game.Ship();
+    Player& ship = game.Ship();
     MakeType(ship, 3);
     ship.specialGauge = 1200;
     game.Frame(X);
-    const auto &pool = ExShotPoolForTesting();
+    const auto& pool = ExShotPoolForTesting();
     const double xs[] = {270, 275, 280, 330, 325, 320};
     for (std::size_t i = 0; i < 6; ++i) {
-        const ExShot &s = pool[199 - i];
+        const ExShot& s = pool[199 - i];
         EXPECT_EQ(s.x, xs[i]) << "beam " << i;
         EXPECT_EQ(s.y, 500.0);
         EXPECT_EQ(s.vx, 0.0);
@@ -314,9 +314,9 @@ TEST(PlayerQuorv, RunningTimerDrivesTheNewTypesSpecialUntilItsOwnBound) {
         {1, 5, 10, 3, 6, 119},  // Danmaku special, now Snyper: beams until c = 120
         {3, 0, 0, 0, 0, 179},   // Snyper special, now Normal: nothing
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         test::PlayerSession game;
-        Player &ship = game.Ship();
+        Player& ship = game.Ship();
         MakeType(ship, c.startType);
         ship.quorvLevel = 1;
         ship.fireInterval = 20;

@@ -20,7 +20,7 @@ constexpr std::uint8_t Up = kit::ReplayUp;
 constexpr std::uint8_t Down = kit::ReplayDown;
 
 // Puts the ship into a ship type with its speed factor, as the ship-type choice would.
-void MakeType(Player &ship, int type) {
+void MakeType(Player& ship, int type) {
     constexpr int speedFactors[] = {2, 1, 4, 3};
     ship.shipType = type;
     ship.speedFactor = speedFactors[type];
@@ -30,7 +30,7 @@ void MakeType(Player &ship, int type) {
 
 TEST(PlayerShip, ResetGivesTheStartingRecordButKeepsShapeAndSpecialTimers) {
     test::PlayerSession game;
-    Player &ship = game.Ship();
+    Player& ship = game.Ship();
     ship.shapeX[3] = 7;
     ship.specialTimer[2] = 50;
     ship.hp = -2;
@@ -56,9 +56,9 @@ TEST(PlayerShip, ResetGivesTheStartingRecordButKeepsShapeAndSpecialTimers) {
 TEST(PlayerShip, StepPerFrameFollowsTheShipType) {
     // (speedFactor x 5) / 2, truncated.
     const std::tuple<int, int> cases[] = {{0, 5}, {1, 2}, {2, 10}, {3, 7}};
-    for (const auto &[type, step] : cases) {
+    for (const auto& [type, step] : cases) {
         test::PlayerSession game;
-        Player &ship = game.Ship();
+        Player& ship = game.Ship();
         MakeType(ship, type);
         game.Frame(Right);
         EXPECT_EQ(ship.x, 300.0 + step) << "type " << type;
@@ -78,9 +78,9 @@ TEST(PlayerShip, LeftAndRightTogetherCancelButBothCount) {
 
 TEST(PlayerShip, UpAndDownMoveOnlyFromQuorvLevelTwo) {
     const std::tuple<int, double, int> cases[] = {{0, 500.0, 0}, {1, 500.0, 0}, {2, 490.0, 4}};
-    for (const auto &[level, y, moves] : cases) {
+    for (const auto& [level, y, moves] : cases) {
         test::PlayerSession game;
-        Player &ship = game.Ship();
+        Player& ship = game.Ship();
         ship.quorvLevel = level;
         game.Frames(2, Up);
         game.Frame(Up | Down);
@@ -103,9 +103,9 @@ TEST(PlayerShip, PositionIsClampedToTheField) {
         {300, 2, Up, 1, 300, 0},          {300, 633, Down, 2, 300, 636},
         {300, 500, Right, 200, 636, 500},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         test::PlayerSession game;
-        Player &ship = game.Ship();
+        Player& ship = game.Ship();
         ship.quorvLevel = 2;
         ship.x = c.x;
         ship.y = c.y;
@@ -141,7 +141,7 @@ TEST(PlayerShip, GrowsFromAPointIntoTheNormalShapeInTwentyFrames) {
 
 TEST(PlayerShip, MorphsOnePixelPerFrameTowardTheNewType) {
     test::PlayerSession game;
-    Player &ship = game.Ship();
+    Player& ship = game.Ship();
     game.Frames(20);   // the Normal shape
     MakeType(ship, 3); // Snyper: dot 0 (0,0), dot 9 (24, 40), dot 12 (0, 40)
     game.Frame();
@@ -161,7 +161,7 @@ TEST(PlayerShip, MorphsOnePixelPerFrameTowardTheNewType) {
 
 TEST(PlayerShip, PublishesItsPositionAndCopiesEveryFrame) {
     test::PlayerSession game;
-    Player &ship = game.Ship();
+    Player& ship = game.Ship();
     ship.quorvLevel = 3;
     ship.shipType = 2;
     ship.speedFactor = 4;
@@ -176,7 +176,7 @@ TEST(PlayerShip, PublishesItsPositionAndCopiesEveryFrame) {
 
 TEST(PlayerShip, ADestroyedShipOnlyPublishesAndStaysInTheRegistry) {
     test::PlayerSession game;
-    Player &ship = game.Ship();
+    Player& ship = game.Ship();
     game.Frames(3, Right);
     ship.alive = 0;
     ship.grazeTimer = 5;
@@ -196,7 +196,7 @@ TEST(PlayerShip, ADestroyedShipOnlyPublishesAndStaysInTheRegistry) {
 
 TEST(PlayerShip, AfterARestartTheShipMorphsFromItsLastShape) {
     test::PlayerSession game;
-    Player &ship = game.Ship();
+    Player& ship = game.Ship();
     ship.shipType = 3;
     game.Frames(40); // the Snyper shape
     ship.alive = 0;

@@ -23,7 +23,7 @@ PlayerSession::PlayerSession() : keys_(Keys({})), kit_(dir_, &keys_) {
     for (int i = 0; i < 30; ++i) {
         UpdateExplosions();
     }
-    Player &ship = PlayerForTesting();
+    Player& ship = PlayerForTesting();
     ship.shapeX.fill(0);
     ship.shapeY.fill(0);
     ship.specialTimer.fill(0);
@@ -63,13 +63,13 @@ std::vector<std::string> PlayerSession::Frames(int count, std::uint8_t keys) {
     return traces;
 }
 
-std::string PlayerSession::Run(const std::function<void()> &body) {
+std::string PlayerSession::Run(const std::function<void()>& body) {
     kit_.ClearTrace();
     body();
     return kit_.Since();
 }
 
-Player &PlayerSession::Ship() {
+Player& PlayerSession::Ship() {
     return PlayerForTesting();
 }
 
@@ -85,7 +85,7 @@ void PlaceInvader(int index, int x, int y) {
     SetEntry(HitGroup::Invaders, index, x, y, true, 0);
 }
 
-std::vector<std::string> LinesStarting(const std::string &trace, const std::string &prefix) {
+std::vector<std::string> LinesStarting(const std::string& trace, const std::string& prefix) {
     std::vector<std::string> lines;
     std::istringstream in(trace);
     std::string line;
@@ -97,7 +97,7 @@ std::vector<std::string> LinesStarting(const std::string &trace, const std::stri
     return lines;
 }
 
-int CountLines(const std::string &trace, const std::string &line) {
+int CountLines(const std::string& trace, const std::string& line) {
     int count = 0;
     std::istringstream in(trace);
     std::string each;

@@ -29,9 +29,9 @@ class PlayerSession {
     std::vector<std::string> Frames(int count, std::uint8_t keys = 0);
 
     // What the body traced, for tests that call the modules directly.
-    std::string Run(const std::function<void()> &body);
+    std::string Run(const std::function<void()>& body);
 
-    Player &Ship();
+    Player& Ship();
 
   private:
     GameDir dir_;
@@ -45,8 +45,8 @@ void RemoveEnemyBullet(int index);
 void PlaceInvader(int index, int x, int y);
 
 // The lines of a trace that start with prefix, in order.
-std::vector<std::string> LinesStarting(const std::string &trace, const std::string &prefix);
+std::vector<std::string> LinesStarting(const std::string& trace, const std::string& prefix);
 // How many lines of the trace are exactly line.
-int CountLines(const std::string &trace, const std::string &line);
+int CountLines(const std::string& trace, const std::string& line);
 
 } // namespace test
