@@ -31,28 +31,34 @@ backed() { # src scale dst
     w=$((w * $2))
     h=$((h * $2))
     "$IM/convert" -size "${w}x${h}" pattern:checkerboard -fill '#101020' -colorize 82% \
-        \( "$1" -filter point -resize "$(($2 * 100))%" \) -composite "$3"
+        \( "$1" -filter point -resize "$(($2 * 100))%" \) -composite \
+        -background '#303040' -gravity center -extent "$((w < 200 ? 200 : w))x$h" "$3"
 }
 
-# 1. Every image, scaled so small sprites are easy to read.
-tiles=()
-for name in plp en1 en1-2 es es2 es3 es4 shot ex1 ex2 ex3 ext1 ext2 ext3 cloud sdust ast \
-    earth1 earth2 belt1 belt2; do
-    src="$data/$name.png"
-    read -r w h < <(size "$src")
-    scale=1
-    if [ "$w" -le 40 ] && [ "$h" -le 40 ]; then
-        scale=6
-    elif [ "$w" -le 100 ] && [ "$h" -le 100 ]; then
-        scale=4
-    elif [ "$h" -le 120 ]; then
-        scale=3
-    fi
-    backed "$src" "$scale" "$work/tile-$name.png"
-    tiles+=(-label "$name.png ${w}x${h} (x$scale)" "$work/tile-$name.png")
-done
-"$IM/montage" -background '#303040' "${text[@]}" "${tiles[@]}" \
-    -tile 7x -geometry '+8+8' "$work/images.png"
+# 1. Every image, scaled so small sprites are easy to read: sprites, then scenery.
+montage_group() { # out name...
+    local group=$1 tiles=() name src w h scale
+    shift
+    for name in "$@"; do
+        src="$data/$name.png"
+        read -r w h < <(size "$src")
+        scale=1
+        if [ "$w" -le 40 ] && [ "$h" -le 40 ]; then
+            scale=6
+        elif [ "$w" -le 100 ] && [ "$h" -le 100 ]; then
+            scale=4
+        elif [ "$h" -le 120 ]; then
+            scale=3
+        fi
+        backed "$src" "$scale" "$work/tile-$name.png"
+        tiles+=(-label "$name.png ${w}x${h} (x$scale)" "$work/tile-$name.png")
+    done
+    "$IM/montage" -background '#303040' "${text[@]}" "${tiles[@]}" -tile 7x -geometry '+8+8' \
+        "$group"
+}
+montage_group "$work/sprites.png" plp en1 en1-2 es es2 es3 es4 shot ex1 ex2 ex3 ext1 ext2 ext3
+montage_group "$work/scenery.png" cloud sdust ast
+montage_group "$work/backdrops.png" earth1 earth2 belt1 belt2
 
 # 2. The ship's four shapes: dot k is drawn at (x + shapeX, y + shapeY) and (x - shapeX, ...).
 shapes_x=(
@@ -138,6 +144,7 @@ done
     -label 'mock play field (700x700, earth2 backdrop at offset 300)' "$work/scene.png" \
     -geometry '+8+8' "$work/scene-tile.png"
 
-"$IM/convert" -background '#303040' "$work/images.png" "$work/ships.png" "$work/scene-tile.png" \
-    -gravity center -append "$out"
+"$IM/convert" -background '#303040' "$work/sprites.png" "$work/scenery.png" "$work/backdrops.png" \
+    "$work/ships.png" "$work/scene-tile.png" \
+    -gravity center -append +repage "$out"
 echo "wrote $out"

@@ -92,7 +92,8 @@ Samples MakeExShot() {
         double value = (PulseSample(phaseA, duty, dtA) + PulseSample(phaseB, duty, dtB)) * 0.3;
         const int step = int(t * 40.0) % 4;
         const double dtC = 2.0 * sweep * std::pow(2.0, arpeggio[step] / 12.0) / SampleRate;
-        value += TriangleSample(phaseC) * 0.35;
+        // A smooth triangle: the stepped one would alias this high up.
+        value += (phaseC < 0.5 ? 4.0 * phaseC - 1.0 : 3.0 - 4.0 * phaseC) * 0.35;
         phaseA += dtA;
         phaseB += dtB;
         phaseC += dtC;

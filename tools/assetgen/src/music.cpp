@@ -555,7 +555,7 @@ Samples MakeJingle() {
     const double bpm = 150.0;
     const double stepSamples = SampleRate * 60.0 / bpm / 4.0;
     const int steps = 20;
-    Samples out(std::size_t(std::llround((steps + 4) * stepSamples)), 0.0f);
+    Samples out(std::size_t(std::llround((steps + 1) * stepSamples)), 0.0f);
     const char *lead = "G4 C5 E5 G5 C6 . . . A5 . B5 . C6 . . . . . . .";
     const char *harmony = "E4 G4 C5 E5 G5 . . . F5 . G5 . E5 . . . . . . .";
     const char *bass = "C3 . . . C3 . . . F2 . G2 . C3 . . . . . . .";

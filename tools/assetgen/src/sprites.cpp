@@ -15,13 +15,14 @@ constexpr int ArtPixel = 2; // screen pixels per art pixel for all sprites
 
 // clang-format off
 
-// The ship is 26 copies of this 8 x 8 dot on a 4-pixel grid, so neighbours overlap by half and
-// the light top-left edges read as armour plating.
+// The ship is 26 copies of this 8 x 8 dot on a 4-pixel grid, so neighbours overlap by half.
+// Shaded in horizontal bands only, so the overlaps merge into one hull with a lit top edge and
+// a dark keel on every step of the silhouette.
 const Grid shipDot = {
-    "CCCc",
-    "CWCb",
-    "CCcb",
-    "cbbn",
+    "CCCC",
+    "cccc",
+    "cccc",
+    "bbbb",
 };
 // Dot offset inside plp.png: puts the ship's axis 32 pixels right of its x and its nose 28
 // pixels below its y.
