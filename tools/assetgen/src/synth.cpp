@@ -24,10 +24,11 @@ double PolyBlep(double t, double dt) {
 
 void AddAt(Samples &out, std::int64_t index, double value, bool wrap) {
     const auto size = std::int64_t(out.size());
-    if (wrap) {
-        index %= size;
-    } else if (index >= size) {
-        return;
+    if (index >= size) {
+        if (!wrap) {
+            return;
+        }
+        index %= size; // only the tail past the end pays for the division
     }
     out[std::size_t(index)] += float(value);
 }
