@@ -4,13 +4,13 @@
 #include <vector>
 
 // Writes every picture into dir (which must exist) as PNG; false if a file could not be written.
-bool WriteImages(const std::string &dir);
+bool WriteImages(const std::string& dir);
 
 // Writes every sound into dir (which must exist) as WAV; false if a file could not be written.
-bool WriteSounds(const std::string &dir);
+bool WriteSounds(const std::string& dir);
 
 // Both of the above. The same source always writes the same bytes.
-bool WriteAllAssets(const std::string &dir);
+bool WriteAllAssets(const std::string& dir);
 
 // The picture file names WriteImages writes, in order.
 std::vector<std::string> ImageFileNames();

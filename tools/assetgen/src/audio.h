@@ -20,11 +20,11 @@ std::vector<NamedSound> MakeEffects();
 std::vector<NamedSound> MakeMusic();
 
 // Scales samples so their peak is at the given level in dBFS (below 0, so nothing clips).
-void NormalisePeak(Samples &samples, double peakDb);
+void NormalisePeak(Samples& samples, double peakDb);
 
 // Scales samples to the given RMS level in dBFS, then lowers them further if that would put
 // the peak above peakLimitDb.
-void NormaliseRms(Samples &samples, double rmsDb, double peakLimitDb);
+void NormaliseRms(Samples& samples, double rmsDb, double peakLimitDb);
 
 // Writes 16-bit mono PCM; false if the file could not be written.
-bool WriteWav(const Samples &samples, const std::string &path);
+bool WriteWav(const Samples& samples, const std::string& path);

@@ -41,7 +41,7 @@ char Dither(int x, int y, double t, char dark, char light) {
     return t > DitherThreshold(x, y) ? light : dark;
 }
 
-char Ramp(int x, int y, double t, const char *ramp) {
+char Ramp(int x, int y, double t, const char* ramp) {
     const int n = int(std::strlen(ramp));
     if (t <= 0.0) {
         return ramp[0];
@@ -85,7 +85,7 @@ double FractalNoise(double x, double y, double z, std::uint32_t seed, int octave
     return sum / total;
 }
 
-void FillDisc(CharCanvas &canvas, double cx, double cy, double r, char key) {
+void FillDisc(CharCanvas& canvas, double cx, double cy, double r, char key) {
     for (int y = 0; y < canvas.height; ++y) {
         for (int x = 0; x < canvas.width; ++x) {
             const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
@@ -96,7 +96,7 @@ void FillDisc(CharCanvas &canvas, double cx, double cy, double r, char key) {
     }
 }
 
-void AddOutline(CharCanvas &canvas, char key) {
+void AddOutline(CharCanvas& canvas, char key) {
     const CharCanvas before = canvas;
     for (int y = 0; y < canvas.height; ++y) {
         for (int x = 0; x < canvas.width; ++x) {

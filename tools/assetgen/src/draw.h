@@ -12,7 +12,7 @@ double DitherThreshold(int x, int y);
 char Dither(int x, int y, double t, char dark, char light);
 
 // Picks from a ramp of palette characters, darkest first, for a shade t in [0, 1].
-char Ramp(int x, int y, double t, const char *ramp);
+char Ramp(int x, int y, double t, const char* ramp);
 
 // Smooth value noise in [0, 1] at a point of 3D space, different for each seed.
 double ValueNoise(double x, double y, double z, std::uint32_t seed);
@@ -21,7 +21,7 @@ double ValueNoise(double x, double y, double z, std::uint32_t seed);
 double FractalNoise(double x, double y, double z, std::uint32_t seed, int octaves);
 
 // Every pixel of the canvas whose centre lies within radius r of (cx, cy) becomes key.
-void FillDisc(CharCanvas &canvas, double cx, double cy, double r, char key);
+void FillDisc(CharCanvas& canvas, double cx, double cy, double r, char key);
 
 // Surrounds every opaque pixel with outline pixels where the canvas is transparent (4-way).
-void AddOutline(CharCanvas &canvas, char key);
+void AddOutline(CharCanvas& canvas, char key);

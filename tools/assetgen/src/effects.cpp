@@ -16,7 +16,7 @@ Samples Silence(double seconds) {
 }
 
 // Short fades at both ends so a restart never clicks.
-void FadeEnds(Samples &samples, double inSeconds, double outSeconds) {
+void FadeEnds(Samples& samples, double inSeconds, double outSeconds) {
     const auto n = samples.size();
     const auto in = std::size_t(inSeconds * SampleRate);
     const auto out = std::size_t(outSeconds * SampleRate);

@@ -21,7 +21,7 @@ double Ragged(double angle, double r, double wobble, std::uint32_t seed) {
 }
 
 // Polar position of an art pixel's centre.
-void Polar(int x, int y, double &r, double &angle) {
+void Polar(int x, int y, double& r, double& angle) {
     const double dx = x + 0.5 - Centre, dy = y + 0.5 - Centre;
     r = std::sqrt(dx * dx + dy * dy);
     angle = std::atan2(dy, dx);

@@ -82,7 +82,7 @@ Grid CharCanvas::View() const {
     return Grid(rows.begin(), rows.end());
 }
 
-void Fail(const std::string &message) {
+void Fail(const std::string& message) {
     std::fprintf(stderr, "assetgen: %s\n", message.c_str());
     std::exit(1);
 }
@@ -91,7 +91,7 @@ Rgba PaletteColour(char key) {
     if (key == '.' || key == ' ') {
         return {};
     }
-    for (const PaletteEntry &entry : palette) {
+    for (const PaletteEntry& entry : palette) {
         if (entry.key == key) {
             return entry.colour;
         }
@@ -99,7 +99,7 @@ Rgba PaletteColour(char key) {
     Fail(std::string("unknown palette character '") + key + "'");
 }
 
-Image FromGrid(const Grid &rows, int scale) {
+Image FromGrid(const Grid& rows, int scale) {
     if (rows.empty()) {
         Fail("empty grid");
     }
@@ -123,7 +123,7 @@ Image FromGrid(const Grid &rows, int scale) {
     return image;
 }
 
-Image FromHalfGrid(const Grid &rows, int scale, bool oddWidth) {
+Image FromHalfGrid(const Grid& rows, int scale, bool oddWidth) {
     std::vector<std::string> full;
     for (std::string_view half : rows) {
         std::string line(half);
@@ -137,7 +137,7 @@ Image FromHalfGrid(const Grid &rows, int scale, bool oddWidth) {
     return FromGrid(views, scale);
 }
 
-void Paste(Image &dst, const Image &src, int x, int y) {
+void Paste(Image& dst, const Image& src, int x, int y) {
     for (int sy = 0; sy < src.height; ++sy) {
         for (int sx = 0; sx < src.width; ++sx) {
             const Rgba colour = src.Get(sx, sy);
@@ -148,7 +148,7 @@ void Paste(Image &dst, const Image &src, int x, int y) {
     }
 }
 
-bool WritePng(const Image &image, const std::string &path) {
+bool WritePng(const Image& image, const std::string& path) {
     return stbi_write_png(path.c_str(), image.width, image.height, 4, image.pixels.data(),
                           image.width * 4) != 0;
 }

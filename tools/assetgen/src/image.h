@@ -7,7 +7,7 @@
 
 struct Rgba {
     std::uint8_t r = 0, g = 0, b = 0, a = 0;
-    bool operator==(const Rgba &) const = default;
+    bool operator==(const Rgba&) const = default;
 };
 static_assert(sizeof(Rgba) == 4, "pixels are written to PNG as packed RGBA bytes");
 
@@ -38,17 +38,17 @@ struct CharCanvas {
 Rgba PaletteColour(char key);
 
 // Pixel art from rows of palette characters, each character a scale x scale block.
-Image FromGrid(const Grid &rows, int scale);
+Image FromGrid(const Grid& rows, int scale);
 
 // Like FromGrid, for art symmetric about its vertical axis: each row holds the left half and is
 // mirrored; with oddWidth the last character of a row is the centre column and is not repeated.
-Image FromHalfGrid(const Grid &rows, int scale, bool oddWidth = false);
+Image FromHalfGrid(const Grid& rows, int scale, bool oddWidth = false);
 
 // Paints the opaque pixels of src over dst with src's top-left corner at (x, y).
-void Paste(Image &dst, const Image &src, int x, int y);
+void Paste(Image& dst, const Image& src, int x, int y);
 
 // Writes an 8-bit RGBA PNG; false if the file could not be written.
-bool WritePng(const Image &image, const std::string &path);
+bool WritePng(const Image& image, const std::string& path);
 
 // Stops the generator with a message: a fault in the generator's own data.
-[[noreturn]] void Fail(const std::string &message);
+[[noreturn]] void Fail(const std::string& message);

@@ -5,7 +5,7 @@
 
 #include "assetgen.h"
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: assetgen OUTDIR\n");
         return 2;

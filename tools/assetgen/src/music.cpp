@@ -19,29 +19,29 @@ constexpr int StepsPerBar = 16;
 // Four bars: a chord per bar ("F,G" splits a bar into halves) and the melody, one token per
 // step: a note ("A4", "C#5", "Bb4"), "." to hold, "-" for silence. "|" marks bars for reading.
 struct Phrase {
-    const char *chords;
-    const char *lead;
+    const char* chords;
+    const char* lead;
 };
 
 // Drum lanes, one character per step: 'x' hit (on the hat lane 'o' is an open hat), '.' none.
 struct Groove {
-    const char *kick;
-    const char *snare;
-    const char *hat;
+    const char* kick;
+    const char* snare;
+    const char* hat;
 };
 
 struct FormEntry {
-    const Phrase *phrase;
+    const Phrase* phrase;
     bool doubled; // the melody also plays an octave lower on a second voice
 };
 
 struct Song {
-    const char *file;
+    const char* file;
     double bpm;
     std::vector<FormEntry> form;
     Instrument lead, bass, arp;
-    const char *bassPattern; // per step: R root, 3 third, 5 fifth, 7 seventh, 8 octave, . -
-    const char *arpPattern;  // per step: 1 2 3 4 chord tones upwards, . -
+    const char* bassPattern; // per step: R root, 3 third, 5 fifth, 7 seventh, 8 octave, . -
+    const char* arpPattern;  // per step: 1 2 3 4 chord tones upwards, . -
     Groove groove;           // one bar, repeated
     Groove fill;             // the last bar of every eight
     bool crashEveryEight;
@@ -50,7 +50,7 @@ struct Song {
     double rmsDb;     // loudness of the finished track
 };
 
-std::vector<std::string_view> Tokens(const char *text) {
+std::vector<std::string_view> Tokens(const char* text) {
     std::vector<std::string_view> tokens;
     std::string_view rest(text);
     while (!rest.empty()) {
@@ -66,7 +66,7 @@ std::vector<std::string_view> Tokens(const char *text) {
     return tokens;
 }
 
-int PitchClass(std::string_view name, std::size_t &used) {
+int PitchClass(std::string_view name, std::size_t& used) {
     static const int natural[] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
     if (name.empty() || name[0] < 'A' || name[0] > 'G') {
         Fail("bad note name \"" + std::string(name) + "\"");
@@ -120,7 +120,7 @@ Chord ParseChord(std::string_view token) {
 }
 
 // The chord sounding at every step of a phrase.
-std::vector<Chord> ChordSteps(const Phrase &phrase) {
+std::vector<Chord> ChordSteps(const Phrase& phrase) {
     const std::vector<std::string_view> bars = Tokens(phrase.chords);
     if (bars.size() != 4) {
         Fail(std::string("a phrase needs four chords: \"") + phrase.chords + "\"");
@@ -146,11 +146,11 @@ struct LineEvent {
 };
 
 // Renders a monophonic line: each note lasts until the next event.
-void RenderLine(Samples &out, const std::vector<LineEvent> &events, int totalSteps,
-                double stepSamples, const Instrument &instrument, double velocity, int transpose,
+void RenderLine(Samples& out, const std::vector<LineEvent>& events, int totalSteps,
+                double stepSamples, const Instrument& instrument, double velocity, int transpose,
                 bool onlyDoubled, int delaySteps, bool wrap) {
     for (std::size_t i = 0; i < events.size(); ++i) {
-        const LineEvent &e = events[i];
+        const LineEvent& e = events[i];
         if (e.note < 0 || (onlyDoubled && !e.doubled)) {
             continue;
         }
@@ -162,7 +162,7 @@ void RenderLine(Samples &out, const std::vector<LineEvent> &events, int totalSte
 }
 
 // Notes of a per-step pattern played against the chords ("R358" bass, "1234" arpeggio).
-std::vector<LineEvent> PatternLine(const char *pattern, const std::vector<Chord> &chords,
+std::vector<LineEvent> PatternLine(const char* pattern, const std::vector<Chord>& chords,
                                    bool bass) {
     const std::vector<std::string_view> tokens = Tokens(pattern);
     if (tokens.size() != StepsPerBar) {
@@ -178,7 +178,7 @@ std::vector<LineEvent> PatternLine(const char *pattern, const std::vector<Chord>
             events.push_back({step, -1, false});
             continue;
         }
-        const Chord &chord = chords[std::size_t(step)];
+        const Chord& chord = chords[std::size_t(step)];
         const int base = bass ? 40 + (chord.root - 4 + 12) % 12 : 55 + (chord.root - 7 + 12) % 12;
         int interval = 0;
         switch (token[0]) {
@@ -211,9 +211,9 @@ std::vector<LineEvent> PatternLine(const char *pattern, const std::vector<Chord>
     return events;
 }
 
-void RenderGrooveBar(Samples &out, const Groove &groove, int bar, double stepSamples,
+void RenderGrooveBar(Samples& out, const Groove& groove, int bar, double stepSamples,
                      std::uint64_t seed) {
-    const char *lanes[] = {groove.kick, groove.snare, groove.hat};
+    const char* lanes[] = {groove.kick, groove.snare, groove.hat};
     for (int lane = 0; lane < 3; ++lane) {
         if (std::strlen(lanes[lane]) != StepsPerBar) {
             Fail(std::string("a drum lane needs 16 steps: \"") + lanes[lane] + "\"");
@@ -238,12 +238,12 @@ void RenderGrooveBar(Samples &out, const Groove &groove, int bar, double stepSam
     }
 }
 
-Samples RenderSong(const Song &song, std::uint64_t seed) {
+Samples RenderSong(const Song& song, std::uint64_t seed) {
     const double stepSamples = SampleRate * 60.0 / song.bpm / 4.0;
     std::vector<LineEvent> lead;
     std::vector<Chord> chords;
     int step = 0;
-    for (const FormEntry &entry : song.form) {
+    for (const FormEntry& entry : song.form) {
         const std::vector<std::string_view> tokens = Tokens(entry.phrase->lead);
         if (tokens.size() != 4 * StepsPerBar) {
             Fail("a phrase needs 64 melody steps, found " + std::to_string(tokens.size()) + ": \"" +
@@ -556,13 +556,13 @@ Samples MakeJingle() {
     const double stepSamples = SampleRate * 60.0 / bpm / 4.0;
     const int steps = 20;
     Samples out(std::size_t(std::llround((steps + 1) * stepSamples)), 0.0f);
-    const char *lead = "G4 C5 E5 G5 C6 . . . A5 . B5 . C6 . . . . . . .";
-    const char *harmony = "E4 G4 C5 E5 G5 . . . F5 . G5 . E5 . . . . . . .";
-    const char *bass = "C3 . . . C3 . . . F2 . G2 . C3 . . . . . . .";
+    const char* lead = "G4 C5 E5 G5 C6 . . . A5 . B5 . C6 . . . . . . .";
+    const char* harmony = "E4 G4 C5 E5 G5 . . . F5 . G5 . E5 . . . . . . .";
+    const char* bass = "C3 . . . C3 . . . F2 . G2 . C3 . . . . . . .";
     Instrument brass = Lead(0.25, 0.3);
     brass.vibratoDelay = 0.1;
     Instrument soft = Lead(0.5, 0.0);
-    auto line = [&](const char *text) {
+    auto line = [&](const char* text) {
         std::vector<LineEvent> events;
         int step = 0;
         for (std::string_view token : Tokens(text)) {
@@ -603,7 +603,7 @@ std::vector<NamedSound> MakeMusic() {
     std::vector<NamedSound> sounds;
     sounds.push_back({"quorv.wav", MakeJingle()});
     std::uint64_t seed = 900;
-    for (const Song &song : Songs()) {
+    for (const Song& song : Songs()) {
         sounds.push_back({song.file, RenderSong(song, seed)});
         seed += 1000;
     }

@@ -29,7 +29,7 @@ Image MakeCloud() {
             }
             double best = -1.0;
             double light = 0.0;
-            for (const Puff &p : puffs) {
+            for (const Puff& p : puffs) {
                 const double dx = (px - p.x) / p.r, dy = (py - p.y) / p.r;
                 const double d = dx * dx + dy * dy;
                 if (d <= 1.0 && 1.0 - d > best) {
@@ -74,8 +74,8 @@ Image MakeDust() {
 }
 
 // A lumpy rock lit from the upper left with a dark outline, drawn into a canvas.
-void DrawRock(CharCanvas &canvas, double cx, double cy, double rx, double ry, std::uint32_t seed,
-              const char *ramp, bool craters) {
+void DrawRock(CharCanvas& canvas, double cx, double cy, double rx, double ry, std::uint32_t seed,
+              const char* ramp, bool craters) {
     CharCanvas rock(canvas.width, canvas.height);
     for (int y = int(cy - ry - 3); y <= int(cy + ry + 3); ++y) {
         for (int x = int(cx - rx - 3); x <= int(cx + rx + 3); ++x) {
@@ -128,7 +128,7 @@ struct GlobeStyle {
 
 // A sphere of radius r centred at (cx, cy) on the canvas: continents, ice and cloud bands from
 // noise on the sphere, lit from the upper left, the night side fading to dark.
-void DrawEarth(CharCanvas &canvas, double cx, double cy, double r, const GlobeStyle &style) {
+void DrawEarth(CharCanvas& canvas, double cx, double cy, double r, const GlobeStyle& style) {
     const double lx = -0.55, ly = -0.5, lz = 0.67;
     const double ct = std::cos(style.tilt), st = std::sin(style.tilt);
     const double f = style.detail;
@@ -216,7 +216,7 @@ Image MakeBelt(int width, int height, double x0, double y0, double x1, double y1
     const double lx = x1 - x0, ly = y1 - y0;
     const double len = std::sqrt(lx * lx + ly * ly);
     const double nx = -ly / len, ny = lx / len;
-    auto place = [&](double &px, double &py) {
+    auto place = [&](double& px, double& py) {
         const double t = rng.Unit();
         // Sum of three uniforms: thick in the middle of the band, thin at its edges.
         const double across = (rng.Unit() + rng.Unit() + rng.Unit() - 1.5) * spread;
@@ -242,9 +242,9 @@ Image MakeBelt(int width, int height, double x0, double y0, double x1, double y1
         field.push_back(
             {px, py, 1.0 + u * u * u * (maxRadius - 1.0), seed + 100 + std::uint32_t(i)});
     }
-    std::sort(field.begin(), field.end(), [](const Rock &a, const Rock &b) { return a.r < b.r; });
-    for (const Rock &rock : field) {
-        const char *ramp = rock.seed % 3 == 0 ? "edg" : "ktT";
+    std::sort(field.begin(), field.end(), [](const Rock& a, const Rock& b) { return a.r < b.r; });
+    for (const Rock& rock : field) {
+        const char* ramp = rock.seed % 3 == 0 ? "edg" : "ktT";
         DrawRock(canvas, rock.x, rock.y, rock.r * 1.15, rock.r * 0.9, rock.seed, ramp,
                  rock.r > 3.0);
     }

@@ -149,7 +149,7 @@ const Grid shotBolt = {
 
 // clang-format on
 
-Image WithMargins(const Image &art, int width, int height, int x, int y) {
+Image WithMargins(const Image& art, int width, int height, int x, int y) {
     Image image(width, height);
     Paste(image, art, x, y);
     return image;
@@ -160,13 +160,13 @@ Image MakeShipDot() {
                        ShipDotMargin, ShipDotMargin);
 }
 
-Image MakeInvader(const Grid &frame) {
+Image MakeInvader(const Grid& frame) {
     const Image art = FromHalfGrid(frame, ArtPixel);
     return WithMargins(art, InvaderImageWidth, InvaderImageHeight,
                        (InvaderImageWidth - art.width) / 2, (InvaderImageHeight - art.height) / 2);
 }
 
-Image MakeTailBullet(const Grid &grid) {
+Image MakeTailBullet(const Grid& grid) {
     const Image art = FromGrid(grid, ArtPixel);
     // Art centre at height / 2 - offset, with the art at the top of the image.
     const int height = 2 * (TailBulletArtOffset + art.height / 2);

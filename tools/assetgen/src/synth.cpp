@@ -22,7 +22,7 @@ double PolyBlep(double t, double dt) {
     return 0.0;
 }
 
-void AddAt(Samples &out, std::int64_t index, double value, bool wrap) {
+void AddAt(Samples& out, std::int64_t index, double value, bool wrap) {
     const auto size = std::int64_t(out.size());
     if (index >= size) {
         if (!wrap) {
@@ -34,7 +34,7 @@ void AddAt(Samples &out, std::int64_t index, double value, bool wrap) {
 }
 
 // Envelope level at time t for a note held for hold seconds.
-double Envelope(const Instrument &in, double t, double hold) {
+double Envelope(const Instrument& in, double t, double hold) {
     auto level = [&](double time) {
         if (time < in.attack) {
             return time / in.attack;
@@ -74,7 +74,7 @@ double TriangleSample(double phase) {
     return (std::floor((tri + 1.0) * 7.5 + 0.5) / 7.5) - 1.0;
 }
 
-void RenderNote(Samples &out, const Instrument &in, double midi, double velocity,
+void RenderNote(Samples& out, const Instrument& in, double midi, double velocity,
                 std::int64_t start, std::int64_t length, bool wrap) {
     const double hold = double(length) / SampleRate;
     const auto total = std::int64_t((hold + in.release) * SampleRate) + 1;
@@ -116,7 +116,7 @@ void RenderNote(Samples &out, const Instrument &in, double midi, double velocity
     }
 }
 
-void RenderDrum(Samples &out, Drum drum, double velocity, std::int64_t start, bool wrap,
+void RenderDrum(Samples& out, Drum drum, double velocity, std::int64_t start, bool wrap,
                 std::uint64_t seed) {
     Rng rng(seed);
     double phase = 0.0, low = 0.0, previousNoise = 0.0, high = 0.0;
@@ -176,7 +176,7 @@ void RenderDrum(Samples &out, Drum drum, double velocity, std::int64_t start, bo
     }
 }
 
-void NormalisePeak(Samples &samples, double peakDb) {
+void NormalisePeak(Samples& samples, double peakDb) {
     float peak = 0.0f;
     for (float s : samples) {
         peak = std::max(peak, std::fabs(s));
@@ -185,12 +185,12 @@ void NormalisePeak(Samples &samples, double peakDb) {
         return;
     }
     const double gain = std::pow(10.0, peakDb / 20.0) / peak;
-    for (float &s : samples) {
+    for (float& s : samples) {
         s = float(s * gain);
     }
 }
 
-void NormaliseRms(Samples &samples, double rmsDb, double peakLimitDb) {
+void NormaliseRms(Samples& samples, double rmsDb, double peakLimitDb) {
     double sum = 0.0;
     float peak = 0.0f;
     for (float s : samples) {
@@ -203,12 +203,12 @@ void NormaliseRms(Samples &samples, double rmsDb, double peakLimitDb) {
     const double rms = std::sqrt(sum / double(samples.size()));
     double gain = std::pow(10.0, rmsDb / 20.0) / rms;
     gain = std::min(gain, std::pow(10.0, peakLimitDb / 20.0) / double(peak));
-    for (float &s : samples) {
+    for (float& s : samples) {
         s = float(s * gain);
     }
 }
 
-bool WriteWav(const Samples &samples, const std::string &path) {
+bool WriteWav(const Samples& samples, const std::string& path) {
     std::vector<unsigned char> bytes;
     bytes.reserve(44 + samples.size() * 2);
     auto put = [&](std::uint32_t value, int count) {
@@ -216,7 +216,7 @@ bool WriteWav(const Samples &samples, const std::string &path) {
             bytes.push_back((unsigned char)((value >> (8 * i)) & 0xFFu));
         }
     };
-    auto tag = [&](const char *four) { bytes.insert(bytes.end(), four, four + 4); };
+    auto tag = [&](const char* four) { bytes.insert(bytes.end(), four, four + 4); };
     const auto dataBytes = std::uint32_t(samples.size() * 2);
     tag("RIFF");
     put(36 + dataBytes, 4);
@@ -236,7 +236,7 @@ bool WriteWav(const Samples &samples, const std::string &path) {
         const auto value = std::int16_t(std::lround(scaled));
         put(std::uint32_t(std::uint16_t(value)), 2);
     }
-    std::FILE *file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         return false;
     }

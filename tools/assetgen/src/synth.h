@@ -27,13 +27,13 @@ double NoteFrequency(double midi);
 
 // Adds one note to out, starting at sample start and held for length samples, then released.
 // With wrap, samples beyond the end of out are added at its beginning (a seamless loop).
-void RenderNote(Samples &out, const Instrument &instrument, double midi, double velocity,
+void RenderNote(Samples& out, const Instrument& instrument, double midi, double velocity,
                 std::int64_t start, std::int64_t length, bool wrap);
 
 enum class Drum { Kick, Snare, ClosedHat, OpenHat, Crash };
 
 // Adds one drum hit to out at sample start (same wrap rule as RenderNote).
-void RenderDrum(Samples &out, Drum drum, double velocity, std::int64_t start, bool wrap,
+void RenderDrum(Samples& out, Drum drum, double velocity, std::int64_t start, bool wrap,
                 std::uint64_t seed);
 
 // One band-limited pulse wave sample at phase (0..1) with phase step dt per sample.

@@ -24,8 +24,8 @@ namespace {
 // A fresh empty folder under the system's temporary folder, removed at the end of the test.
 class TempDir {
   public:
-    explicit TempDir(const std::string &name) {
-        const auto *info = testing::UnitTest::GetInstance()->current_test_info();
+    explicit TempDir(const std::string& name) {
+        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
         path = fs::temp_directory_path() / ("assetgen-" + std::string(info->name()) + "-" + name +
                                             "-" + std::to_string(::getpid()));
         fs::remove_all(path);
@@ -43,7 +43,7 @@ class TempDir {
     fs::path path;
 };
 
-std::vector<unsigned char> ReadBytes(const fs::path &path) {
+std::vector<unsigned char> ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
 }
@@ -60,10 +60,10 @@ struct Picture {
     }
 };
 
-Picture Decode(const fs::path &path) {
+Picture Decode(const fs::path& path) {
     Picture picture;
     int channels = 0;
-    unsigned char *data =
+    unsigned char* data =
         stbi_load(path.string().c_str(), &picture.width, &picture.height, &channels, 4);
     if (data != nullptr) {
         picture.rgba.assign(data, data + std::size_t(picture.width * picture.height) * 4);
@@ -95,7 +95,7 @@ struct Wav {
     }
 };
 
-std::uint32_t Le(const std::vector<unsigned char> &b, std::size_t at, int bytes) {
+std::uint32_t Le(const std::vector<unsigned char>& b, std::size_t at, int bytes) {
     std::uint32_t value = 0;
     for (int i = bytes - 1; i >= 0; --i) {
         value = (value << 8) | b[at + std::size_t(i)];
@@ -104,7 +104,7 @@ std::uint32_t Le(const std::vector<unsigned char> &b, std::size_t at, int bytes)
 }
 
 // Reads a RIFF WAVE file chunk by chunk, as a sound loader would.
-Wav ReadWav(const fs::path &path) {
+Wav ReadWav(const fs::path& path) {
     Wav wav;
     const std::vector<unsigned char> b = ReadBytes(path);
     if (b.size() < 12 || std::string(b.begin(), b.begin() + 4) != "RIFF" ||
@@ -136,7 +136,7 @@ Wav ReadWav(const fs::path &path) {
 }
 
 struct ImageCase {
-    const char *file;
+    const char* file;
     int width, height;
 };
 
@@ -152,7 +152,7 @@ const ImageCase imageCases[] = {
 };
 
 struct SoundCase {
-    const char *file;
+    const char* file;
     double minSeconds, maxSeconds;
     bool music;
 };
@@ -176,10 +176,10 @@ const int shapeY[4][13] = {{0, 4, 12, 12, 12, 16, 16, 16, 16, 20, 20, 20, 20},
 
 TEST(AssetFiles, TheListsNameEveryFileTheGameLoads) {
     std::vector<std::string> images, sounds;
-    for (const ImageCase &c : imageCases) {
+    for (const ImageCase& c : imageCases) {
         images.push_back(c.file);
     }
-    for (const SoundCase &c : soundCases) {
+    for (const SoundCase& c : soundCases) {
         sounds.push_back(c.file);
     }
     std::vector<std::string> listed = ImageFileNames();
@@ -192,7 +192,7 @@ TEST(AssetFiles, TheListsNameEveryFileTheGameLoads) {
 TEST(Images, EveryPictureDecodesToItsSizeWithCrispAlpha) {
     TempDir dir("images");
     ASSERT_TRUE(WriteImages(dir.Str()));
-    for (const ImageCase &c : imageCases) {
+    for (const ImageCase& c : imageCases) {
         const Picture p = Decode(fs::path(dir.Str()) / c.file);
         ASSERT_FALSE(p.rgba.empty()) << c.file << " does not decode";
         EXPECT_EQ(p.width, c.width) << c.file;
@@ -257,7 +257,7 @@ TEST(Images, EachShipShapeComposedFromTheDotIsOnePiece) {
 TEST(Images, InvaderFramesFitTheFormationCell) {
     TempDir dir("invaders");
     ASSERT_TRUE(WriteImages(dir.Str()));
-    for (const char *file : {"en1.png", "en1-2.png"}) {
+    for (const char* file : {"en1.png", "en1-2.png"}) {
         const Picture p = Decode(fs::path(dir.Str()) / file);
         ASSERT_FALSE(p.rgba.empty()) << file;
         int left = p.width, right = -1, top = p.height, bottom = -1;
@@ -279,7 +279,7 @@ TEST(Images, InvaderFramesFitTheFormationCell) {
 TEST(Sounds, EverySoundIsPcmOfItsLengthAndNeverClips) {
     TempDir dir("sounds");
     ASSERT_TRUE(WriteSounds(dir.Str()));
-    for (const SoundCase &c : soundCases) {
+    for (const SoundCase& c : soundCases) {
         const Wav w = ReadWav(fs::path(dir.Str()) / c.file);
         ASSERT_TRUE(w.valid) << c.file << " is not a readable WAV file";
         EXPECT_EQ(w.format, 1) << c.file << " is not PCM";
@@ -300,11 +300,11 @@ TEST(Sounds, MusicSitsBelowEffectsRisesByBandAndLoops) {
     TempDir dir("music");
     ASSERT_TRUE(WriteSounds(dir.Str()));
     double quietestEffect = 1.0;
-    for (const char *file : {"shot.wav", "bomb.wav", "exshot.wav"}) {
+    for (const char* file : {"shot.wav", "bomb.wav", "exshot.wav"}) {
         quietestEffect = std::min(quietestEffect, ReadWav(fs::path(dir.Str()) / file).Rms());
     }
     double previous = 0.0;
-    for (const char *file : {"bgm0.wav", "bgm1.wav", "bgm2.wav", "bgm3.wav", "bgm4.wav"}) {
+    for (const char* file : {"bgm0.wav", "bgm1.wav", "bgm2.wav", "bgm3.wav", "bgm4.wav"}) {
         const Wav w = ReadWav(fs::path(dir.Str()) / file);
         ASSERT_TRUE(w.valid) << file;
         // At least 3 dB under the quietest effect.
@@ -326,10 +326,10 @@ TEST(AssetFiles, TwoRunsWriteTheSameBytes) {
     ASSERT_TRUE(WriteAllAssets(first.Str()));
     ASSERT_TRUE(WriteAllAssets(second.Str()));
     std::vector<std::string> names = ImageFileNames();
-    for (const std::string &name : SoundFileNames()) {
+    for (const std::string& name : SoundFileNames()) {
         names.push_back(name);
     }
-    for (const std::string &name : names) {
+    for (const std::string& name : names) {
         const auto a = ReadBytes(fs::path(first.Str()) / name);
         const auto b = ReadBytes(fs::path(second.Str()) / name);
         EXPECT_FALSE(a.empty()) << name;
