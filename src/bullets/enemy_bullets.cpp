@@ -29,7 +29,7 @@ double AimAngle(double dx, double dy) {
     return std::acos(dx / d);
 }
 
-void MoveAimed(EnemyBullet &b) {
+void MoveAimed(EnemyBullet& b) {
     if (b.started == 0) {
         b.startX = b.x;
         b.startY = b.y;
@@ -43,7 +43,7 @@ void MoveAimed(EnemyBullet &b) {
     b.y -= b.speed * std::sin(alpha - theta);
 }
 
-void MoveTracking(EnemyBullet &b) {
+void MoveTracking(EnemyBullet& b) {
     if (b.started == 0) {
         b.startX = b.x;
         b.startY = b.y;
@@ -63,7 +63,7 @@ void MoveTracking(EnemyBullet &b) {
     b.y -= b.motionA;
 }
 
-void MoveEnemyBullet(EnemyBullet &b) {
+void MoveEnemyBullet(EnemyBullet& b) {
     switch (b.kind) {
     case BulletKind::Straight:
         b.x += b.motionA;
@@ -78,7 +78,7 @@ void MoveEnemyBullet(EnemyBullet &b) {
     }
 }
 
-void DrawEnemyBullet(const EnemyBullet &b) {
+void DrawEnemyBullet(const EnemyBullet& b) {
     const kit::GraphicHandle image = enemyBulletImages[std::size_t(b.image)];
     if (b.kind == BulletKind::Straight) {
         const double angle = Pi / 2 - std::atan2(b.motionB, b.motionA);
@@ -98,7 +98,7 @@ void DrawEnemyBullet(const EnemyBullet &b) {
 } // namespace
 
 void LoadEnemyBullets() {
-    for (EnemyBullet &b : enemyBullets) {
+    for (EnemyBullet& b : enemyBullets) {
         b.alive = false;
     }
     enemyBulletImages[0] = kit::LoadGraph("data/es.png");
@@ -109,7 +109,7 @@ void LoadEnemyBullets() {
 
 void SpawnEnemyBullet(BulletKind kind, int image, double x, double y, double motionA,
                       double motionB, double speed) {
-    EnemyBullet *b = FindFreeSlot(enemyBullets);
+    EnemyBullet* b = FindFreeSlot(enemyBullets);
     if (b == nullptr) {
         return; // a full pool drops the bullet
     }
@@ -129,7 +129,7 @@ void SpawnEnemyBullet(BulletKind kind, int image, double x, double y, double mot
 
 void UpdateEnemyBullets() {
     for (int i = 0; i < BulletSlots; ++i) {
-        EnemyBullet &b = enemyBullets[std::size_t(i)];
+        EnemyBullet& b = enemyBullets[std::size_t(i)];
         if (b.alive) {
             MoveEnemyBullet(b);
         }
@@ -149,7 +149,7 @@ void UpdateEnemyBullets() {
 }
 
 void DrawEnemyBullets() {
-    for (const EnemyBullet &b : enemyBullets) {
+    for (const EnemyBullet& b : enemyBullets) {
         if (b.alive) {
             DrawEnemyBullet(b);
         }
@@ -158,13 +158,13 @@ void DrawEnemyBullets() {
 
 namespace enemy_bullets_testing {
 
-EnemyBullet &Slot(int index) {
+EnemyBullet& Slot(int index) {
     return enemyBullets[std::size_t(index)];
 }
 
 int LiveBullets() {
     int live = 0;
-    for (const EnemyBullet &b : enemyBullets) {
+    for (const EnemyBullet& b : enemyBullets) {
         live += b.alive ? 1 : 0;
     }
     return live;

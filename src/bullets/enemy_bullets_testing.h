@@ -5,7 +5,7 @@
 
 namespace enemy_bullets_testing {
 
-EnemyBullet &Slot(int index); // a slot of the pool, 0..199
+EnemyBullet& Slot(int index); // a slot of the pool, 0..199
 int LiveBullets();            // how many slots are in use
 
 } // namespace enemy_bullets_testing

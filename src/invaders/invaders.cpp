@@ -41,7 +41,7 @@ int rankUpTimer = 0;
 int lastMilestone = 0;
 
 void SpawnInvader(int movementKind, double x, double y, int firePattern) {
-    Invader *slot = FindFreeSlot(invaderPool);
+    Invader* slot = FindFreeSlot(invaderPool);
     if (slot == nullptr) {
         return;
     }
@@ -59,7 +59,7 @@ void SpawnInvader(int movementKind, double x, double y, int firePattern) {
 }
 
 // A display timer: idle at 0, otherwise counts up and falls back to 0 at its limit.
-void TickTimer(int &timer, int limit) {
+void TickTimer(int& timer, int limit) {
     if (timer >= 1) {
         ++timer;
         if (timer >= limit) {
@@ -73,7 +73,7 @@ bool IsMilestone(int level) {
 }
 
 void UpdateInvaderSlot(int index) {
-    Invader &inv = invaderPool[std::size_t(index)];
+    Invader& inv = invaderPool[std::size_t(index)];
     if (inv.alive) {
         inv.Move();
         inv.Fire();
@@ -161,7 +161,7 @@ void LoadInvaders() {
     awardedBonus = 0;
     bonusTimer = 0;
     score = 0;
-    for (Invader &inv : invaderPool) {
+    for (Invader& inv : invaderPool) {
         inv.alive = false;
     }
     invaderImages[0] = kit::LoadGraph("data/en1.png");
@@ -215,7 +215,7 @@ void UpdateInvaders() {
 }
 
 void DrawInvaders() {
-    for (const Invader &inv : invaderPool) {
+    for (const Invader& inv : invaderPool) {
         if (inv.alive) {
             kit::DrawGraph(int(inv.x + 4), int(inv.y), invaderImages[std::size_t(inv.frame)]);
         }
@@ -236,12 +236,12 @@ void DrawInvaders() {
 
 namespace invaders_testing {
 
-Invader &Slot(int index) {
+Invader& Slot(int index) {
     return invaderPool[std::size_t(index)];
 }
 
 void PlaceInvader(int index, double x, double y, int movementKind, int firePattern, int hp) {
-    Invader &inv = invaderPool[std::size_t(index)];
+    Invader& inv = invaderPool[std::size_t(index)];
     inv = Invader{};
     inv.x = x;
     inv.y = y;
@@ -251,25 +251,25 @@ void PlaceInvader(int index, double x, double y, int movementKind, int firePatte
     inv.alive = true;
 }
 
-int &LevelKills() {
+int& LevelKills() {
     return levelKills;
 }
-int &AliveInvaders() {
+int& AliveInvaders() {
     return aliveInvaders;
 }
-int &PendingBonus() {
+int& PendingBonus() {
     return pendingBonus;
 }
-int &AwardedBonus() {
+int& AwardedBonus() {
     return awardedBonus;
 }
-int &BonusTimer() {
+int& BonusTimer() {
     return bonusTimer;
 }
-int &RankUpTimer() {
+int& RankUpTimer() {
     return rankUpTimer;
 }
-int &LastMilestone() {
+int& LastMilestone() {
     return lastMilestone;
 }
 

@@ -6,16 +6,16 @@
 
 namespace invaders_testing {
 
-Invader &Slot(int index); // a slot of the pool, 0..99
+Invader& Slot(int index); // a slot of the pool, 0..99
 // Makes slot index a fresh live invader with age 0, vx 0 and no pending damage.
 void PlaceInvader(int index, double x, double y, int movementKind, int firePattern, int hp);
 
-int &LevelKills();
-int &AliveInvaders();
-int &PendingBonus();
-int &AwardedBonus();
-int &BonusTimer();
-int &RankUpTimer();
-int &LastMilestone();
+int& LevelKills();
+int& AliveInvaders();
+int& PendingBonus();
+int& AwardedBonus();
+int& BonusTimer();
+int& RankUpTimer();
+int& LastMilestone();
 
 } // namespace invaders_testing

@@ -45,12 +45,12 @@ Shot Aim(double offset, int speed) {
 }
 
 // The bullets of one volley, in spawn order: an empty pool fills from slot 199 down.
-void ExpectVolley(const std::vector<Shot> &shots, double x, double y) {
+void ExpectVolley(const std::vector<Shot>& shots, double x, double y) {
     ASSERT_EQ(LiveBullets(), int(shots.size()));
     for (std::size_t i = 0; i < shots.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "bullet " << i);
-        const EnemyBullet &b = Slot(199 - int(i));
-        const Shot &want = shots[i];
+        const EnemyBullet& b = Slot(199 - int(i));
+        const Shot& want = shots[i];
         EXPECT_TRUE(b.alive);
         EXPECT_EQ(b.kind, want.kind);
         EXPECT_EQ(b.image, want.image);
@@ -124,7 +124,7 @@ TEST_F(InvaderTest, PatternsSpawnTheirBulletsAtTheLevelsSpeeds) {
         {100, 1, 7, pattern7(6)},
         {89, 1, 7, pattern7(5)},
     };
-    for (const PatternCase &c : cases) {
+    for (const PatternCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "Level " << c.level << " kind " << c.movementKind
                                         << " pattern " << c.pattern);
         LoadEnemyBullets();
@@ -194,7 +194,7 @@ TEST_F(InvaderTest, TheFireRollRangeFollowsTheLevel) {
         {100, 0, 1200}, {100, 1, 800}, {150, 0, 200}, {151, 0, 100}, {300, 0, 100},
         {150, 1, 300},  {151, 1, 290}, {160, 1, 200}, {159, 1, 210},
     };
-    for (const RollCase &c : cases) {
+    for (const RollCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "Level " << c.level << " kind " << c.movementKind);
         const auto range = std::uint64_t(c.highest) + 1;
         // A roll of 0 in this range fires.

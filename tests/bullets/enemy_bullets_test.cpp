@@ -27,13 +27,13 @@ void PutShip(int x, int y) {
 }
 
 // The one drawing line of the bullets, as the trace writes it.
-std::string Drawn(test::KitSession &session) {
+std::string Drawn(test::KitSession& session) {
     session.ClearTrace();
     DrawEnemyBullets();
     return session.Since();
 }
 
-std::string DrawLine(const char *image, int cx, int cy, double angle) {
+std::string DrawLine(const char* image, int cx, int cy, double angle) {
     char line[128];
     std::snprintf(line, sizeof line, "J data/%s %d %d 1.000 %.6f\n", image, cx, cy, angle);
     return line;
@@ -67,7 +67,7 @@ TEST_F(InvaderTest, SpawnTakesTheHighestFreeSlotAndAFullPoolDropsIt) {
 TEST_F(InvaderTest, SpawnFillsTheRecordAndTakesTheShipAsTarget) {
     PutShip(321, 654);
     SpawnEnemyBullet(BulletKind::Aimed, 3, 100.5, 200.25, -30, 4.5, 3.9);
-    const EnemyBullet &b = Slot(199);
+    const EnemyBullet& b = Slot(199);
     EXPECT_TRUE(b.alive);
     EXPECT_EQ(b.kind, BulletKind::Aimed);
     EXPECT_EQ(b.image, 3);
@@ -87,7 +87,7 @@ TEST_F(InvaderTest, BulletsLeaveAtTheFieldBounds) {
         {300, -100, false},   {300, -99.5, true}, {300, 800, false}, {300, 799.5, true},
         {-100.5, 300, false}, {300, 812, false},
     };
-    for (const auto &[x, y, stays] : cases) {
+    for (const auto& [x, y, stays] : cases) {
         SCOPED_TRACE(testing::Message() << "at " << x << ", " << y);
         LoadEnemyBullets();
         SpawnStill(x, y);
@@ -110,7 +110,7 @@ TEST_F(InvaderTest, BulletsTouchingTheShipOrAnExShotAreRemoved) {
         {139.9, 139.9, true, false, 0},  {140, 100, true, true, 0},
         {100, 60, true, true, 0},        {139.9, 139.9, false, true, 0},
     };
-    for (const auto &[x, y, exShot, stays, counted] : cases) {
+    for (const auto& [x, y, exShot, stays, counted] : cases) {
         SCOPED_TRACE(testing::Message() << "at " << x << ", " << y);
         ClearHitRegistry();
         LoadEnemyBullets();
@@ -146,7 +146,7 @@ TEST_F(InvaderTest, StraightBulletsStepByTheirMotion) {
 }
 
 struct AimedCase {
-    const char *what;
+    const char* what;
     double offset;
     int shipX, shipY;
     double stepX, stepY; // expected motion per Frame
@@ -166,7 +166,7 @@ TEST_F(InvaderTest, AimedBulletsFlyStraightFromTheirLaunchPoint) {
         {"launched on its target: straight down", 0, 300, 100, 0, 3, 0},
         {"launched on its target, turned 30", 30, 300, 100, -1.5, 3 * std::cos(Pi / 6), Pi / 6},
     };
-    for (const AimedCase &c : cases) {
+    for (const AimedCase& c : cases) {
         SCOPED_TRACE(c.what);
         ClearHitRegistry();
         LoadEnemyBullets();

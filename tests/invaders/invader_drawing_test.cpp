@@ -14,7 +14,7 @@ namespace {
 
 using test::InvaderTest;
 
-std::vector<std::string> DrawnLines(test::KitSession &session) {
+std::vector<std::string> DrawnLines(test::KitSession& session) {
     session.ClearTrace();
     DrawInvaders();
     return test::Lines(session.Since());
@@ -76,7 +76,7 @@ TEST_F(InvaderTest, BonusAndRankUpTextsBlinkWhileRising) {
          {"T 200 250 255 255 255 16 All Clear Bonus : 10",
           "T 200 249 255 255 255 16 All Clear Bonus : 300", "T 300 249 255 255 255 16 RANK UP"}},
     };
-    for (const auto &[pending, bonusTimer, rankUpTimer, texts] : cases) {
+    for (const auto& [pending, bonusTimer, rankUpTimer, texts] : cases) {
         SCOPED_TRACE(testing::Message() << "pending " << pending << " bonusTimer " << bonusTimer
                                         << " rankUpTimer " << rankUpTimer);
         invaders_testing::PendingBonus() = pending;

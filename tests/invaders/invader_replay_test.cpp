@@ -11,9 +11,9 @@
 
 namespace {
 
-std::vector<std::string> Starting(const std::vector<std::string> &lines, const std::string &with) {
+std::vector<std::string> Starting(const std::vector<std::string>& lines, const std::string& with) {
     std::vector<std::string> found;
-    for (const std::string &line : lines) {
+    for (const std::string& line : lines) {
         if (line.rfind(with, 0) == 0) {
             found.push_back(line);
         }
@@ -46,10 +46,11 @@ TEST_F(InvaderReplay, TheOpeningFormationStepsRightInTheFirstFrame) {
     EXPECT_EQ(invaders.front(), "I data/en1-2.png 599 260");
     EXPECT_EQ(invaders[9], "I data/en1-2.png 59 260");
     EXPECT_EQ(invaders.back(), "I data/en1-2.png 59 100");
+    // The level panel is the first text of the Frame: the ship and its panel come later.
     const std::vector<std::string> texts = Starting(Frame(1), "T ");
-    const std::vector<std::string> panel = {"T 500 50 255 255 255 16 Lv:0",
-                                            "T 100 100 255 255 255 16 HISCORE:0"};
-    EXPECT_EQ(texts, panel);
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "T 500 50 255 255 255 16 Lv:0");
+    EXPECT_EQ(texts[1], "T 100 100 255 255 255 16 HISCORE:0");
 }
 
 TEST_F(InvaderReplay, TheFormationMarchesEverySixtyFrames) {
@@ -92,7 +93,7 @@ TEST_F(InvaderReplay, TheFirstBulletLeavesTheInvaderThatFiredIt) {
         << bullets[0];
     // Drawn at its spawn point in the Frame it was fired, from the invader's position then.
     bool fromInvader = false;
-    for (const std::string &line : Starting(Frame(frame), "I data/en1")) {
+    for (const std::string& line : Starting(Frame(frame), "I data/en1")) {
         int ix = 0, iy = 0;
         if (std::sscanf(line.c_str(), "I data/en1%*[^ ] %d %d", &ix, &iy) == 2) {
             fromInvader = fromInvader || (ix == cx - 28 && iy == cy - 32);
@@ -110,7 +111,9 @@ TEST_F(InvaderReplay, EveryPlayFrameShowsThePanel) {
     for (int frame = 1; frame <= 2000; frame += 37) {
         const std::vector<std::string> lines = Frame(frame);
         ASSERT_FALSE(lines.empty()) << frame;
-        EXPECT_EQ(lines.back(), "T 100 100 255 255 255 16 HISCORE:0") << frame;
+        const std::vector<std::string> texts = Starting(lines, "T ");
+        ASSERT_GE(texts.size(), 2u) << frame;
+        EXPECT_EQ(texts[1], "T 100 100 255 255 255 16 HISCORE:0") << frame;
         EXPECT_LE(Starting(lines, "I data/en1").size(), 100u) << frame;
     }
 }

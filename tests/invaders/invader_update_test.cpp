@@ -22,9 +22,9 @@ using invaders_testing::Slot;
 using test::InvaderTest;
 
 // A live invader in its sway, between march steps at Level 0 (next step at age 60).
-Invader &PlaceSettled(int index, double x, double y, int hp = 1) {
+Invader& PlaceSettled(int index, double x, double y, int hp = 1) {
     invaders_testing::PlaceInvader(index, x, y, 0, 0, hp);
-    Invader &inv = Slot(index);
+    Invader& inv = Slot(index);
     inv.age = 10;
     inv.anchorX = x;
     inv.vx = 5;
@@ -65,7 +65,7 @@ TEST_F(InvaderTest, DamageAddsUpFromShotsAndExShots) {
         {5, 5, false, 100},
         {6, 5, true, 0},
     };
-    for (const auto &[hp, shotDamage, survives, points] : cases) {
+    for (const auto& [hp, shotDamage, survives, points] : cases) {
         SCOPED_TRACE(testing::Message() << "hp " << hp << " damage " << shotDamage);
         ResetGame();
         score = 0;
@@ -89,7 +89,7 @@ TEST_F(InvaderTest, DamageAddsUpFromShotsAndExShots) {
 }
 
 TEST_F(InvaderTest, AnInvaderKilledInAnUpdateHasMovedAndFiredFirst) {
-    Invader &inv = PlaceSettled(0, 300, 300);
+    Invader& inv = PlaceSettled(0, 300, 300);
     inv.age = 60; // a march step comes before the damage
     inv.pendingDamage = 1;
     // A generator whose first roll (0..3200 at Level 0) is 0: the invader fires pattern 0.
@@ -107,7 +107,7 @@ TEST_F(InvaderTest, KillsRaiseTheLevelByOneAtMost) {
     const std::tuple<int, int, int, int> cases[] = {
         {9, 0, 0, 9}, {10, 0, 1, 0}, {12, 0, 1, 0}, {1, 9, 1, 0}, {3, 8, 1, 0},
     };
-    for (const auto &[kills, before, level, after] : cases) {
+    for (const auto& [kills, before, level, after] : cases) {
         SCOPED_TRACE(testing::Message() << kills << " kills after " << before);
         ResetGame();
         score = 0;
@@ -188,7 +188,7 @@ TEST_F(InvaderTest, RankUpMilestonesOutliveTheGame) {
         {25, 0, true},  {25, 25, false}, {25, 50, true},  {50, 25, true},  {75, 0, true},
         {100, 0, true}, {150, 0, true},  {125, 0, false}, {200, 0, false}, {26, 0, false},
     };
-    for (const auto &[level, last, announced] : cases) {
+    for (const auto& [level, last, announced] : cases) {
         SCOPED_TRACE(testing::Message() << "Level " << level << " after " << last);
         ResetGame();
         Level = level - 1;
@@ -209,11 +209,11 @@ TEST_F(InvaderTest, InvadersAtTheBoundsLeaveWithoutScore) {
         {-100, 300, true}, {-99, 300, false}, {300, -100, true},     {300, -99, false},
         {300, 950, true},  {-300, 300, true}, {300.5, 799.9, false},
     };
-    for (const auto &[x, y, leaves] : cases) {
+    for (const auto& [x, y, leaves] : cases) {
         SCOPED_TRACE(testing::Message() << "at " << x << ", " << y);
         ResetGame();
         score = 0;
-        Invader &inv = PlaceSettled(33, x, y);
+        Invader& inv = PlaceSettled(33, x, y);
         inv.age = 11; // neither an entry step nor a march step
         inv.pendingDamage = 0;
         UpdateInvaders();
@@ -230,7 +230,7 @@ TEST_F(InvaderTest, InvadersAtTheBoundsLeaveWithoutScore) {
 }
 
 TEST_F(InvaderTest, ALeavingInvaderDropsItsCollectedDamage) {
-    Invader &inv = PlaceSettled(2, 300, 800);
+    Invader& inv = PlaceSettled(2, 300, 800);
     inv.age = 11;
     SetEntry(HitGroup::GunShots, 0, 300, 800, true, 4);
     UpdateInvaders();
@@ -283,7 +283,7 @@ struct SwayCase {
 
 TEST_F(InvaderTest, SwayStaysWithinItsLimitsAndEachReversalSinksOneInterval) {
     const SwayCase cases[] = {{0, 60}, {30, 30}, {58, 2}, {59, 2}, {120, 2}};
-    for (const SwayCase &c : cases) {
+    for (const SwayCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "Level " << c.level);
         ResetGame();
         Level = c.level;
@@ -297,7 +297,7 @@ TEST_F(InvaderTest, SwayStaysWithinItsLimitsAndEachReversalSinksOneInterval) {
         for (int update = 0; update < c.interval * 40; ++update) {
             const int age = Slot(0).age;
             UpdateInvaders();
-            const Invader &inv = Slot(0);
+            const Invader& inv = Slot(0);
             dropSoFar += inv.y - lastY;
             if (inv.x != lastX) {
                 ++steps;
@@ -329,7 +329,7 @@ TEST_F(InvaderTest, SwayStaysWithinItsLimitsAndEachReversalSinksOneInterval) {
 
 TEST_F(InvaderTest, ReversalAtLevelZeroSinksSixtyPixels) {
     // A settled invader at its right limit turns at its next march step.
-    Invader &inv = PlaceSettled(0, 340, 200);
+    Invader& inv = PlaceSettled(0, 340, 200);
     inv.anchorX = 305;
     inv.age = 420;
     inv.vx = 5;

@@ -35,7 +35,7 @@ TEST_F(InvaderTest, OpeningFormationFillsSlotsFromTheTopLeftDownward) {
     EXPECT_EQ(LiveInvaders(), 50);
     for (int row = 0; row < 5; ++row) {
         for (int column = 0; column < 10; ++column) {
-            const Invader &inv = Slot(99 - (row * 10 + column));
+            const Invader& inv = Slot(99 - (row * 10 + column));
             SCOPED_TRACE(testing::Message() << "row " << row << " column " << column);
             EXPECT_TRUE(inv.alive);
             EXPECT_EQ(inv.x, 50 + 60 * column);
@@ -82,7 +82,7 @@ TEST_F(InvaderTest, WavePeriodAndPatternRangeFollowTheCappedLevel) {
     const std::tuple<int, int, int> cases[] = {
         {0, 349, 2}, {9, 304, 2}, {10, 299, 3}, {49, 104, 6}, {50, 99, 7}, {75, 99, 7},
     };
-    for (const auto &[level, period, highest] : cases) {
+    for (const auto& [level, period, highest] : cases) {
         SCOPED_TRACE(testing::Message() << "Level " << level);
         for (int i = 0; i < 100; ++i) {
             Slot(i).alive = false;
@@ -102,8 +102,8 @@ TEST_F(InvaderTest, WavePeriodAndPatternRangeFollowTheCappedLevel) {
         const int row0 = int(test::RawDraw(seed, 0) % std::uint64_t(highest + 1));
         const int row1 = int(test::RawDraw(seed, 1) % std::uint64_t(highest + 1));
         for (int column = 0; column < 10; ++column) {
-            const Invader &first = Slot(99 - column);
-            const Invader &second = Slot(89 - column);
+            const Invader& first = Slot(99 - column);
+            const Invader& second = Slot(89 - column);
             EXPECT_EQ(first.x, 50 + 60 * column);
             EXPECT_EQ(first.y, -60);
             EXPECT_EQ(first.movementKind, 0);
@@ -147,7 +147,7 @@ TEST_F(InvaderTest, WaveIntoANearlyFullPoolPlacesTheFirstOfRowZero) {
     SpawnWaves();
     // Highest free slot first, in spawn order: row 0 from the left.
     const std::tuple<int, double> placed[] = {{98, 50}, {41, 110}, {40, 170}, {17, 230}, {3, 290}};
-    for (const auto &[slot, x] : placed) {
+    for (const auto& [slot, x] : placed) {
         EXPECT_TRUE(Slot(slot).alive) << slot;
         EXPECT_EQ(Slot(slot).x, x) << slot;
         EXPECT_EQ(Slot(slot).y, -60) << slot;

@@ -27,7 +27,7 @@ int DrawsTaken(std::uint64_t seed) {
     return -1;
 }
 
-std::uint64_t FindSeed(const std::function<bool(std::uint64_t)> &test) {
+std::uint64_t FindSeed(const std::function<bool(std::uint64_t)>& test) {
     for (std::uint64_t s = 1;; ++s) {
         if (test(RawDraw(s, 0))) {
             return s;
@@ -35,7 +35,7 @@ std::uint64_t FindSeed(const std::function<bool(std::uint64_t)> &test) {
     }
 }
 
-std::vector<std::string> Lines(const std::string &trace) {
+std::vector<std::string> Lines(const std::string& trace) {
     std::vector<std::string> lines;
     std::istringstream in(trace);
     std::string line;

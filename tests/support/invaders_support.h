@@ -21,10 +21,10 @@ std::uint64_t RawDraw(std::uint64_t seed, int index);
 // number itself, so call it once, at the end of what is being checked.
 int DrawsTaken(std::uint64_t seed);
 // The first seed from 1 on whose first raw output satisfies the test.
-std::uint64_t FindSeed(const std::function<bool(std::uint64_t firstDraw)> &test);
+std::uint64_t FindSeed(const std::function<bool(std::uint64_t firstDraw)>& test);
 
 // The lines of a trace, one string each.
-std::vector<std::string> Lines(const std::string &trace);
+std::vector<std::string> Lines(const std::string& trace);
 
 // A headless kit in a scratch folder, the game reset (on the title, pools empty, Level 0) and the
 // generator seeded with Seed.
