@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 const std::string TitleFrame = "R 0 470 1100 480 0 150 0 1\n"
@@ -70,4 +72,26 @@ TEST(Frame, ARecordedSessionReplaysToTheSameTrace) {
     const std::string liveTrace = dir.ReadFile("live.txt");
     EXPECT_NE(liveTrace.find("F 10\n"), std::string::npos) << "ran for a while";
     EXPECT_EQ(replayed.trace, liveTrace);
+}
+
+TEST(Frame, AWindowWithoutSoundOrFontStillPlays) {
+    test::GameDir dir;
+    // The generated pictures, which the window's image loader can read; no font.
+    for (const auto& file : std::filesystem::directory_iterator(ZORBATHEX_DATA_DIR)) {
+        if (file.path().extension() == ".png") {
+            std::filesystem::copy_file(file.path(), dir.Data(file.path().filename().string()),
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+    }
+    dir.WriteFile("keys.replay", "ZORBATHEX-REPLAY 1\nseed 5\n1 X\n59 Z\n");
+    // No audio device can be opened and there is no font file: the game runs on silently,
+    // drawing no text, after the font message (which the dummy driver cannot show).
+    const test::RunResult run = test::RunShell(
+        dir, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=none-such \"$GAME\" --replay keys.replay "
+             "--trace live.txt");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string trace = dir.ReadFile("live.txt");
+    EXPECT_NE(trace.find("F 60\n"), std::string::npos);
+    EXPECT_EQ(trace.find("\nP "), std::string::npos) << "no sound is started without a device";
+    EXPECT_NE(trace.find("I data/plp.png"), std::string::npos) << "the images still draw";
 }
