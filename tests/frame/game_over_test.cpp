@@ -24,13 +24,12 @@ bool IsGameOver(const std::string& frame) {
 }
 
 // The first Frame whose picture shows the game-over texts, 0 when the ship lives to the end.
-int DeathFrame(const std::string& trace, int frames) {
-    for (int n = 1; n <= frames; ++n) {
-        if (IsGameOver(test::FrameOf(trace, n))) {
-            return n;
-        }
+int DeathFrame(const std::string& trace) {
+    const std::size_t at = trace.find("T 250 330 255 0 0 16 GAME OVER\n");
+    if (at == std::string::npos) {
+        return 0;
     }
-    return 0;
+    return std::stoi(trace.substr(trace.rfind("\nF ", at) + 3));
 }
 
 class GameOver : public ::testing::Test {
@@ -39,7 +38,7 @@ class GameOver : public ::testing::Test {
         test::GameDir dir;
         const test::RunResult run = test::RunHeadless(dir, Replay("1 X\n3000 Z\n"));
         ASSERT_EQ(run.status, 0) << run.err;
-        death = DeathFrame(run.trace, 3001);
+        death = DeathFrame(run.trace);
         deathFrame = test::FrameOf(run.trace, death);
         afterDeath = test::FrameOf(run.trace, death + 1);
     }

@@ -124,23 +124,18 @@ RunResult RunHeadless(const GameDir& dir, const std::string& replay) {
 }
 
 std::string FrameOf(const std::string& trace, int frame) {
-    const std::string head = "F " + std::to_string(frame);
-    std::istringstream in(trace);
-    std::string line, out;
-    bool inside = false;
-    while (std::getline(in, line)) {
-        if (line.rfind("F ", 0) == 0) {
-            if (inside) {
-                break;
-            }
-            inside = line == head;
-            continue;
+    const std::string head = "F " + std::to_string(frame) + "\n";
+    std::size_t start = 0;
+    if (trace.compare(0, head.size(), head) != 0) {
+        start = trace.find("\n" + head);
+        if (start == std::string::npos) {
+            return {};
         }
-        if (inside) {
-            out += line + "\n";
-        }
+        ++start;
     }
-    return out;
+    start += head.size();
+    const std::size_t end = trace.find("\nF ", start - 1);
+    return trace.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
 }
 
 } // namespace test
