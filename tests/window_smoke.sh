@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Opens the real window under Xvfb, plays a short replay on the title and checks the picture: the
-# green bar at y 470..479.
+# Opens the real window under Xvfb, plays a short replay on the title, checks the picture (the
+# green bar at y 470..479, black above it) and that the game ends by itself with status 0.
 set -euo pipefail
 exe=$1
 data=$2
@@ -8,27 +8,28 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$data" "$work/data"
 cd "$work"
-printf 'ZORBATHEX-REPLAY 1\nseed 1\n150 -\n' > idle.replay
+# Ten seconds of title: time enough for a slow (sanitizer) build to show its first picture.
+printf 'ZORBATHEX-REPLAY 1\nseed 1\n600 -\n' > idle.replay
 export SDL_AUDIODRIVER=dummy
 # The X libraries keep some memory to the end; leaks are checked in the headless tests.
 export ASAN_OPTIONS=detect_leaks=0
 unset SDL_VIDEODRIVER
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   "$0" --replay idle.replay & pid=$!
-  for i in $(seq 1 100); do
+  for i in $(seq 1 160); do
     win=$(xdotool search --name "^ZORBATHEX$" 2>/dev/null | head -1 || true)
-    [ -n "$win" ] && break
+    if [ -n "$win" ] && import -window "$win" shot.png 2>/dev/null; then
+      bar=$(/usr/bin/convert shot.png -format "%[pixel:p{350,475}]" info:)
+      case "$bar" in *"0,150,0"*) break ;; esac
+    fi
     sleep 0.05
   done
-  [ -n "$win" ] || { echo "window_smoke: no window"; kill $pid; exit 1; }
-  sleep 1
-  import -window "$win" shot.png
   wait $pid
 ' "$exe"
-# Green bar: (0,150,0) at the middle of the bar; black above it.
+status=$?
 bar=$(/usr/bin/convert shot.png -format '%[pixel:p{350,475}]' info:)
 above=$(/usr/bin/convert shot.png -format '%[pixel:p{350,465}]' info:)
-echo "bar pixel: $bar, above: $above"
+echo "exit status: $status, bar pixel: $bar, above: $above"
 case "$bar" in *"0,150,0"*) ;; *) echo "window_smoke: no green bar"; exit 1 ;; esac
-case "$above" in *"0,0,0"* | black) ;; *) echo "window_smoke: not black above the bar"; exit 1 ;; esac
+case "$above" in *"0,0,0"* | black | "gray(0)") ;; *) echo "window_smoke: not black above the bar"; exit 1 ;; esac
 echo "window_smoke: 1 passed, 0 failed"
