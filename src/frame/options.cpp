@@ -22,8 +22,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
             ->type_name("FILE");
     auto* replayOption =
         app.add_option("--replay", options.replay, "play the replay FILE instead of the keyboard")
-            ->type_name("FILE")
-            ->check(CLI::ExistingFile);
+            ->type_name("FILE");
     app.add_option("--trace", options.trace,
                    "write one line per kit operation to OUT ('-' for standard output)")
         ->type_name("OUT");

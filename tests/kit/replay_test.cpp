@@ -92,7 +92,6 @@ TEST(Replay, BadCommandLinesExitWith2) {
         {"--bogus", 2, "unknown option"},
         {"--seed banana --headless", 2, "malformed seed"},
         {"--headless", 2, "headless needs a replay"},
-        {"--headless --replay missing.replay", 2, "missing replay file"},
         {"--help", 0, "help"},
         {"--version", 0, "version"},
     };
@@ -104,4 +103,7 @@ TEST(Replay, BadCommandLinesExitWith2) {
             EXPECT_NE(run.err.find("Usage:"), std::string::npos) << why;
         }
     }
+    const test::RunResult missing = test::RunGame(dir, "--headless --replay missing.replay");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "zorbathex: missing.replay: cannot read the replay\n");
 }
