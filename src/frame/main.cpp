@@ -101,6 +101,14 @@ int main(int argc, char** argv) {
 
     kit::Replay recorded;
     if (!options->record.empty()) {
+        // Found out now, not after a whole session has been played.
+        std::FILE* probe = std::fopen(options->record.c_str(), "ab");
+        if (probe == nullptr) {
+            std::fprintf(stderr, "zorbathex: %s: cannot write the replay\n",
+                         options->record.c_str());
+            return 2;
+        }
+        std::fclose(probe);
         recorded.seed = setup.seed;
         recorded.runs.reserve(4096);
         setup.record = &recorded;

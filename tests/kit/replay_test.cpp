@@ -106,4 +106,8 @@ TEST(Replay, BadCommandLinesExitWith2) {
     const test::RunResult missing = test::RunGame(dir, "--headless --replay missing.replay");
     EXPECT_EQ(missing.status, 2);
     EXPECT_EQ(missing.err, "zorbathex: missing.replay: cannot read the replay\n");
+    // A recording that could not be saved is refused before anything is played.
+    const test::RunResult unwritable = test::RunGame(dir, "--record no/such/folder/r.replay");
+    EXPECT_EQ(unwritable.status, 2);
+    EXPECT_EQ(unwritable.err, "zorbathex: no/such/folder/r.replay: cannot write the replay\n");
 }
