@@ -4,6 +4,7 @@
 #include "frame/title.h"
 #include "invaders/invaders.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -35,54 +36,39 @@ RecordBytesArray Encode(SaveRecord record) {
     return bytes;
 }
 
-// The whole file when it holds exactly one record; the caller compares before rewriting.
-bool FileHoldsExactly(const char* path, const RecordBytesArray& bytes) {
+// The start of a file: one byte past a record, so a longer file can be told from a record.
+struct FileStart {
+    std::array<unsigned char, RecordBytes + 1> bytes{};
+    std::size_t length = 0; // 0 also when the file cannot be opened
+};
+
+FileStart ReadFileStart(const char* path) {
+    FileStart start;
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
-        return false;
+        return start;
     }
-    std::array<unsigned char, RecordBytes + 1> buffer{};
-    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file);
+    start.length = std::fread(start.bytes.data(), 1, start.bytes.size(), file);
     std::fclose(file);
-    if (got != RecordBytes) {
-        return false;
-    }
-    for (std::size_t i = 0; i < RecordBytes; ++i) {
-        if (buffer[i] != bytes[i]) {
-            return false;
-        }
-    }
-    return true;
+    return start;
 }
 
-} // namespace
-
-SaveRecord ChooseSavedRecord(std::optional<SaveRecord> stored, SaveRecord current) {
-    if (stored && stored->score > current.score) {
-        return *stored;
-    }
-    return current;
-}
-
-std::optional<SaveRecord> ReadSaveFile(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
+// The first 8 bytes make the record; a shorter file holds none.
+std::optional<SaveRecord> Decode(const FileStart& start) {
+    if (start.length < RecordBytes) {
         return std::nullopt;
     }
-    RecordBytesArray bytes{};
-    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-    if (got != RecordBytes) {
-        return std::nullopt;
-    }
-    return SaveRecord{GetInt(bytes.data()), GetInt(bytes.data() + 4)};
+    return SaveRecord{GetInt(start.bytes.data()), GetInt(start.bytes.data() + 4)};
 }
 
-bool WriteSaveFile(const char* path, SaveRecord record) {
-    const RecordBytesArray bytes = Encode(record);
-    if (FileHoldsExactly(path, bytes)) {
-        return true;
-    }
+bool HoldsExactly(const FileStart& start, const RecordBytesArray& bytes) {
+    return start.length == RecordBytes &&
+           std::equal(bytes.begin(), bytes.end(), start.bytes.begin());
+}
+
+// Writes a temporary file beside the save file and renames it over, so a crash never leaves a
+// half-written record. False on failure.
+bool ReplaceFile(const char* path, const RecordBytesArray& bytes) {
     std::array<char, 1024> temporary{};
     const int length = std::snprintf(temporary.data(), temporary.size(), "%s.tmp", path);
     if (length < 0 || std::size_t(length) >= temporary.size()) {
@@ -101,10 +87,27 @@ bool WriteSaveFile(const char* path, SaveRecord record) {
     return true;
 }
 
+} // namespace
+
+SaveRecord ChooseSavedRecord(std::optional<SaveRecord> stored, SaveRecord current) {
+    if (stored && stored->score > current.score) {
+        return *stored;
+    }
+    return current;
+}
+
+std::optional<SaveRecord> ReadSaveFile(const char* path) {
+    return Decode(ReadFileStart(path));
+}
+
 void SaveResult() {
-    const SaveRecord current{score, Level};
-    // A failed write is skipped silently; the game goes on.
-    WriteSaveFile(SavePath, ChooseSavedRecord(ReadSaveFile(SavePath), current));
+    // One read per call: the dead phase saves every Frame, and the file is rewritten only when
+    // its content must change. A failed write is skipped silently; the game goes on.
+    const FileStart start = ReadFileStart(SavePath);
+    const RecordBytesArray wanted = Encode(ChooseSavedRecord(Decode(start), {score, Level}));
+    if (!HoldsExactly(start, wanted)) {
+        ReplaceFile(SavePath, wanted);
+    }
 }
 
 void ReadBestRecord() {

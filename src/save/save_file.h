@@ -11,7 +11,9 @@ struct SaveRecord {
     bool operator==(const SaveRecord&) const = default;
 };
 
-void SaveResult();     // leaves the better of the stored and the current record in the file
+// Leaves the better of the stored and the current record in the file, replacing it atomically
+// and only when its content changes.
+void SaveResult();
 void ReadBestRecord(); // sets hiScore, bestScore and bestLevel from the file
 
 // The record the file must hold after a save: the stored one only when its score is strictly
@@ -19,6 +21,3 @@ void ReadBestRecord(); // sets hiScore, bestScore and bestLevel from the file
 SaveRecord ChooseSavedRecord(std::optional<SaveRecord> stored, SaveRecord current);
 // The stored record; none when the file is missing, unreadable or shorter than 8 bytes.
 std::optional<SaveRecord> ReadSaveFile(const char* path);
-// Writes the record unless the file already holds exactly those 8 bytes. Writes a temporary file
-// beside it and renames it over, so a crash never leaves a half-written record. False on failure.
-bool WriteSaveFile(const char* path, SaveRecord record);
