@@ -41,18 +41,13 @@ int Reduce(int component) {
     return ((component % 256) + 256) % 256;
 }
 
-const Loaded* Find(const std::array<Loaded, MaxImages>& table, int count, int handle) {
+// The loaded entry of a handle; nullptr for an invalid one, which is never drawn or traced.
+template <std::size_t N>
+const Loaded* Find(const std::array<Loaded, N>& table, int count, int handle) {
     if (handle < 0 || handle >= count || table[std::size_t(handle)].backendId < 0) {
         return nullptr;
     }
     return &table[std::size_t(handle)];
-}
-
-const Loaded* FindSound(int handle) {
-    if (handle < 0 || handle >= soundCount || sounds[std::size_t(handle)].backendId < 0) {
-        return nullptr;
-    }
-    return &sounds[std::size_t(handle)];
 }
 
 // The keys of this Frame in replay form, for recording.
@@ -218,7 +213,7 @@ SoundHandle LoadSound(const char* path) {
 }
 
 void PlaySound(SoundHandle sound) {
-    const Loaded* entry = FindSound(sound);
+    const Loaded* entry = Find(sounds, soundCount, sound);
     if (entry == nullptr) {
         return;
     }
@@ -229,7 +224,7 @@ void PlaySound(SoundHandle sound) {
 }
 
 void StopSound(SoundHandle sound) {
-    const Loaded* entry = FindSound(sound);
+    const Loaded* entry = Find(sounds, soundCount, sound);
     if (entry == nullptr) {
         return;
     }
@@ -240,7 +235,7 @@ void StopSound(SoundHandle sound) {
 }
 
 int SoundState(SoundHandle sound) {
-    const Loaded* entry = FindSound(sound);
+    const Loaded* entry = Find(sounds, soundCount, sound);
     return entry == nullptr ? -1 : backend->soundState(entry->backendId);
 }
 
