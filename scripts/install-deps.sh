@@ -1,14 +1,34 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game, its tools and its tests need. Safe to run again:
 # apt-get only runs when a package is missing.
+#   scripts/install-deps.sh [GROUP...]   groups: base (always), and any of the ones below
 set -euo pipefail
-packages=(
+
+base=(
     build-essential cmake make g++ pkg-config
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
     libstb-dev libcli11-dev fonts-dotgothic16
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool imagemagick sox clang-format
 )
+# Each group adds what one kind of build or check needs.
+declare -A groups=(
+    [windows]=""
+    [web]=""
+    [package]=""
+    [fuzz]=""
+)
+
+packages=("${base[@]}")
+for group in "$@"; do
+    if [ -z "${groups[$group]+set}" ]; then
+        echo "install-deps.sh: unknown group '$group'" >&2
+        exit 2
+    fi
+    read -r -a extra <<<"${groups[$group]}"
+    packages+=("${extra[@]}")
+done
+
 missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -23,5 +43,7 @@ if [ "$(id -u)" -ne 0 ]; then
     sudo="sudo"
 fi
 echo "installing: ${missing[*]}"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another install may hold the package lock: wait for it rather than fail.
+lock=(-o DPkg::Lock::Timeout=900)
+$sudo apt-get "${lock[@]}" update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get "${lock[@]}" install -y -qq --no-install-recommends "${missing[@]}"
