@@ -1,7 +1,11 @@
-// frame.cpp -- the per-Frame update, the key hold counters, the game states and the full reset.
+// frame.cpp -- one Frame (update, then draw), the key hold counters, the game states and the full
+// reset.
 #include "frame/frame.h"
 
+#include "frame/title.h"
+
 #include "audio/music.h"
+#include "audio/sound_bank.h"
 #include "bullets/enemy_bullets.h"
 #include "effects/ex_shots.h"
 #include "effects/explosions.h"
@@ -38,7 +42,34 @@ void CountHeldKeys() {
     }
 }
 
+void DrawPlay() {
+    // Later draws cover earlier ones.
+    DrawScenery();
+    DrawEnemyBullets();
+    DrawExplosions();
+    DrawGunShots();
+    DrawExShots();
+    DrawInvaders();
+    DrawPlayer();
+    DrawScorePanel();
+}
+
 } // namespace
+
+void StartGame() {
+    ResetGame();
+    LoadSounds();
+}
+
+void RunFrame() {
+    UpdateFrame();
+    if (gameState == 0) {
+        DrawTitle();
+    }
+    if (gameState == 1) {
+        DrawPlay();
+    }
+}
 
 int KeyHold(int scanCode) {
     return keyHoldTable[std::size_t(scanCode & 0xFF)];

@@ -1,18 +1,8 @@
-// main.cpp -- start-up, the main loop and teardown.
-#include "audio/sound_bank.h"
-#include "bullets/enemy_bullets.h"
-#include "effects/ex_shots.h"
-#include "effects/explosions.h"
-#include "effects/gun_shots.h"
+// main.cpp -- start-up, the platform's loop and teardown.
 #include "frame/frame.h"
 #include "frame/options.h"
-#include "frame/title.h"
-#include "invaders/invaders.h"
 #include "kit/kit.h"
 #include "kit/kit_setup.h"
-#include "player/hud.h"
-#include "player/player.h"
-#include "scenery/scenery.h"
 
 #include <chrono>
 #include <cstdio>
@@ -20,30 +10,6 @@
 #include <sstream>
 
 namespace {
-
-void DrawPlay() {
-    // Later draws cover earlier ones.
-    DrawScenery();
-    DrawEnemyBullets();
-    DrawExplosions();
-    DrawGunShots();
-    DrawExShots();
-    DrawInvaders();
-    DrawPlayer();
-    DrawScorePanel();
-}
-
-void RunFrames() {
-    while (kit::BeginFrame()) {
-        UpdateFrame();
-        if (gameState == 0) {
-            DrawTitle();
-        }
-        if (gameState == 1) {
-            DrawPlay();
-        }
-    }
-}
 
 std::uint64_t ClockSeed() {
     return static_cast<std::uint64_t>(
@@ -130,9 +96,8 @@ int main(int argc, char** argv) {
         kit::End();
         return 1;
     }
-    ResetGame();
-    LoadSounds();
-    RunFrames();
+    StartGame();
+    kit::RunLoop(RunFrame);
     kit::WaitKey();
     kit::End();
 

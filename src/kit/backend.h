@@ -1,5 +1,5 @@
-// src/kit/backend.h: what a platform backend does, one member per operation; only kit.cpp calls
-// it. Handles here are the backend's own ids; -1 means the load failed.
+// src/kit/backend.h: what a platform backend does, one member per operation, named as in kit.h;
+// only kit.cpp calls it. Handles here are the backend's own ids; -1 means the load failed.
 #pragma once
 
 #include "kit/kit.h"
@@ -12,15 +12,18 @@ namespace kit {
 struct Backend {
     bool (*start)(bool pauseWhenUnfocused); // replays play on whatever has the focus
     void (*stop)();
-    void (*present)(); // show the back buffer and wait for the next Frame's time
-    bool (*pump)();    // handle window events; false once the window is closed
+    // One pass of the loop, which never waits: handles window events, then, when a Frame is due
+    // and the game is not paused, calls frame and shows the picture it drew. False once frame
+    // returned false or the window is closed. Pacing and pauses live here, not in the game.
+    bool (*pass)(bool (*frame)());
+    void (*waitForPass)(); // native loops: sleep until the next pass has something to do
     void (*clear)(Rgb colour);
     void (*readKeys)(std::array<std::uint8_t, 256>& keys); // non-zero = down, by scan code
-    int (*loadImage)(const char* path);
-    void (*drawImage)(int image, int x, int y);
-    void (*drawImageRotated)(int image, int cx, int cy, double scale, double angle);
-    void (*rect)(int x1, int y1, int x2, int y2, Rgb colour, bool fill);
-    void (*text)(int x, int y, Rgb colour, int size, const char* text);
+    int (*loadGraph)(const char* path);
+    void (*drawGraph)(int image, int x, int y);
+    void (*drawRotaGraph)(int image, int cx, int cy, double scale, double angle);
+    void (*drawBox)(int x1, int y1, int x2, int y2, Rgb colour, bool fill);
+    void (*drawText)(int x, int y, Rgb colour, int size, const char* text);
     int (*loadSound)(const char* path);
     void (*playSound)(int sound);
     void (*stopSound)(int sound);

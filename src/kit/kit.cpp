@@ -108,10 +108,6 @@ std::uint64_t FrameNumber() {
 }
 
 bool BeginFrame() {
-    backend->present();
-    if (!backend->pump()) {
-        return false;
-    }
     // A replay that is used up ends the run as a closed window would.
     if (replay != nullptr && cursor.Done()) {
         return false;
@@ -123,6 +119,27 @@ bool BeginFrame() {
     }
     TakeKeys();
     return true;
+}
+
+namespace {
+
+void (*gameFrame)() = nullptr;
+
+bool RunOneFrame() {
+    if (!BeginFrame()) {
+        return false;
+    }
+    gameFrame();
+    return true;
+}
+
+} // namespace
+
+void RunLoop(void (*runFrame)()) {
+    gameFrame = runFrame;
+    while (backend->pass(RunOneFrame)) {
+        backend->waitForPass();
+    }
 }
 
 void SetBackgroundColour(Rgb colour) {
@@ -146,7 +163,7 @@ GraphicHandle LoadGraph(const char* path) {
     }
     Loaded& entry = images[std::size_t(imageCount)];
     entry.path = path;
-    entry.backendId = backend->loadImage(path);
+    entry.backendId = backend->loadGraph(path);
     return entry.backendId >= 0 ? imageCount++ : -1;
 }
 
@@ -158,7 +175,7 @@ void DrawGraph(int x, int y, GraphicHandle image) {
     if (trace != nullptr) {
         std::fprintf(trace, "I %s %d %d\n", entry->path.c_str(), x, y);
     }
-    backend->drawImage(entry->backendId, x, y);
+    backend->drawGraph(entry->backendId, x, y);
 }
 
 void DrawRotaGraph(int cx, int cy, double scale, double angle, GraphicHandle image) {
@@ -169,7 +186,7 @@ void DrawRotaGraph(int cx, int cy, double scale, double angle, GraphicHandle ima
     if (trace != nullptr) {
         std::fprintf(trace, "J %s %d %d %.3f %.6f\n", entry->path.c_str(), cx, cy, scale, angle);
     }
-    backend->drawImageRotated(entry->backendId, cx, cy, scale, angle);
+    backend->drawRotaGraph(entry->backendId, cx, cy, scale, angle);
 }
 
 void DrawBox(int x1, int y1, int x2, int y2, Rgb colour, bool fill) {
@@ -178,7 +195,7 @@ void DrawBox(int x1, int y1, int x2, int y2, Rgb colour, bool fill) {
         std::fprintf(trace, "R %d %d %d %d %d %d %d %d\n", x1, y1, x2, y2, c.r, c.g, c.b,
                      fill ? 1 : 0);
     }
-    backend->rect(x1, y1, x2, y2, c, fill);
+    backend->drawBox(x1, y1, x2, y2, c, fill);
 }
 
 void SetFontSize(int size) {
@@ -190,7 +207,7 @@ void DrawText(int x, int y, Rgb colour, const char* text) {
     if (trace != nullptr) {
         std::fprintf(trace, "T %d %d %d %d %d %d %s\n", x, y, c.r, c.g, c.b, fontSize, text);
     }
-    backend->text(x, y, c, fontSize, text);
+    backend->drawText(x, y, c, fontSize, text);
 }
 
 void DrawFormatText(int x, int y, Rgb colour, const char* format, ...) {

@@ -13,9 +13,8 @@ struct Rgb {
     int r = 0, g = 0, b = 0; // reduced modulo 256 by the kit
 };
 
-// The frame. BeginFrame shows the previous picture, pumps events, clears to the background colour
-// and starts Frame n+1; false once the window is closed or the replay is used up.
-bool BeginFrame();
+// The frame. The platform runs the loop (kit_setup.h); each Frame starts on a back buffer cleared
+// to the background colour, with a fresh keyboard snapshot.
 void SetBackgroundColour(Rgb colour);
 void WaitKey(); // returns at once when the window is gone (the usual way the loop ends)
 
@@ -37,7 +36,7 @@ void PlaySound(SoundHandle sound);
 void StopSound(SoundHandle sound);
 int SoundState(SoundHandle sound); // 1 playing, 0 silent, -1 invalid handle
 
-// Keyboard: down flag of the 256 scan codes in this Frame's snapshot (taken in BeginFrame).
+// Keyboard: down flag of the 256 scan codes in this Frame's snapshot (taken as the Frame starts).
 bool IsKeyDown(int scanCode);
 
 // The one random generator: a whole number in 0..n. Update code only.

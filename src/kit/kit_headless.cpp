@@ -28,11 +28,13 @@ bool Start(bool) {
 }
 
 void Stop() {}
-void Present() {}
 
-bool Pump() {
-    return true;
+// As fast as the machine allows: no pacing, no events.
+bool Pass(bool (*frame)()) {
+    return frame();
 }
+
+void WaitForPass() {}
 
 void Clear(Rgb) {}
 
@@ -84,10 +86,10 @@ int SoundState(int sound) {
 namespace kit {
 
 const Backend headlessBackend = {
-    headless_impl::Start,     headless_impl::Stop,      headless_impl::Present,
-    headless_impl::Pump,      headless_impl::Clear,     headless_impl::ReadKeys,
-    headless_impl::LoadImage, headless_impl::DrawImage, headless_impl::DrawImageRotated,
-    headless_impl::Rect,      headless_impl::Text,      headless_impl::LoadSound,
-    headless_impl::PlaySound, headless_impl::StopSound, headless_impl::SoundState};
+    headless_impl::Start,       headless_impl::Stop,      headless_impl::Pass,
+    headless_impl::WaitForPass, headless_impl::Clear,     headless_impl::ReadKeys,
+    headless_impl::LoadImage,   headless_impl::DrawImage, headless_impl::DrawImageRotated,
+    headless_impl::Rect,        headless_impl::Text,      headless_impl::LoadSound,
+    headless_impl::PlaySound,   headless_impl::StopSound, headless_impl::SoundState};
 
 } // namespace kit

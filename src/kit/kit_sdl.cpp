@@ -42,7 +42,7 @@ bool audioOpen = false;
 bool focused = true;
 bool pauseUnfocused = true;
 bool fontMissing = false;
-std::uint64_t frameDeadline = 0;
+std::uint64_t nextFrameAt = 0; // performance-counter time the next Frame may start
 std::uint64_t frameTicks = 0;
 std::vector<Texture> images;
 std::vector<Mix_Chunk*> sounds;
@@ -219,7 +219,7 @@ bool Start(bool pauseWhenUnfocused) {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     OpenAudio();
     frameTicks = SDL_GetPerformanceFrequency() / 60;
-    frameDeadline = SDL_GetPerformanceCounter() + frameTicks;
+    nextFrameAt = SDL_GetPerformanceCounter();
     focused = true;
     return true;
 }
@@ -271,23 +271,15 @@ void SweepTextCache() {
     }
 }
 
-// Sleeps most of the wait, then yields until the deadline: 60 Frames a second whatever the
-// display's refresh rate. A Frame that ran late starts the count afresh rather than rushing.
-void WaitForFrameTime() {
-    const std::uint64_t frequency = SDL_GetPerformanceFrequency();
-    std::uint64_t now = SDL_GetPerformanceCounter();
-    if (now < frameDeadline) {
-        const std::uint64_t remainingMs = (frameDeadline - now) * 1000 / frequency;
-        if (remainingMs > 2) {
-            SDL_Delay(Uint32(remainingMs - 2));
-        }
-        while ((now = SDL_GetPerformanceCounter()) < frameDeadline) {
-            SDL_Delay(0);
-        }
-        frameDeadline += frameTicks;
-    } else {
-        frameDeadline = now + frameTicks;
-    }
+// 60 Frames a second whatever the display's refresh rate. A Frame may start at nextFrameAt; a
+// Frame that ran late moves the next one on rather than rushing (no Frame is ever skipped).
+void ScheduleNextFrame() {
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    nextFrameAt = now < nextFrameAt + frameTicks ? nextFrameAt + frameTicks : now;
+}
+
+bool FrameDue() {
+    return SDL_GetPerformanceCounter() >= nextFrameAt;
 }
 
 void Present() {
@@ -296,7 +288,6 @@ void Present() {
     if (drawnFrames % 60 == 0) {
         SweepTextCache();
     }
-    WaitForFrameTime();
 }
 
 void ToggleFullscreen() {
@@ -304,7 +295,7 @@ void ToggleFullscreen() {
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-// False when the window was closed. While the window has lost the focus the game pauses here.
+// False when the window was closed.
 bool HandleEvent(const SDL_Event& event) {
     if (event.type == SDL_QUIT) {
         return false;
@@ -312,8 +303,9 @@ bool HandleEvent(const SDL_Event& event) {
     if (event.type == SDL_WINDOWEVENT) {
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && pauseUnfocused) {
             focused = false;
-        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !focused) {
             focused = true;
+            nextFrameAt = SDL_GetPerformanceCounter(); // play resumes at once
         }
     }
     if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
@@ -325,22 +317,57 @@ bool HandleEvent(const SDL_Event& event) {
     return true;
 }
 
-bool Pump() {
+bool PumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         if (!HandleEvent(event)) {
             return false;
         }
     }
-    while (!focused) {
-        if (SDL_WaitEventTimeout(&event, 100) != 0 && !HandleEvent(event)) {
-            return false;
+    return true;
+}
+
+// The game pauses while the window has lost the focus: no Frame runs, events are still handled.
+bool Paused() {
+    return !focused;
+}
+
+// One pass of the loop, which never waits: handles the waiting events, then runs and shows a Frame
+// if one is due and the game is not paused. False once the window is closed or the run is over.
+// A browser calls this from the page's animation callback.
+bool Pass(bool (*frame)()) {
+    if (!PumpEvents()) {
+        return false;
+    }
+    if (Paused() || !FrameDue()) {
+        return true;
+    }
+    if (!frame()) {
+        return false;
+    }
+    Present();
+    ScheduleNextFrame();
+    return true;
+}
+
+// Between passes: sleeps most of the time to the next Frame, then yields until it is due; while
+// paused, sleeps until an event comes (or a tenth of a second passes).
+void WaitForPass() {
+    if (Paused()) {
+        SDL_WaitEventTimeout(nullptr, 100);
+        return;
+    }
+    const std::uint64_t frequency = SDL_GetPerformanceFrequency();
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    if (now < nextFrameAt) {
+        const std::uint64_t remainingMs = (nextFrameAt - now) * 1000 / frequency;
+        if (remainingMs > 2) {
+            SDL_Delay(Uint32(remainingMs - 2));
         }
-        if (focused) {
-            frameDeadline = SDL_GetPerformanceCounter() + frameTicks;
+        while (!FrameDue()) {
+            SDL_Delay(0);
         }
     }
-    return true;
 }
 
 void Clear(Rgb colour) {
@@ -479,10 +506,10 @@ int SoundState(int sound) {
 
 namespace kit {
 
-const Backend sdlBackend = {sdl_impl::Start,     sdl_impl::Stop,      sdl_impl::Present,
-                            sdl_impl::Pump,      sdl_impl::Clear,     sdl_impl::ReadKeys,
-                            sdl_impl::LoadImage, sdl_impl::DrawImage, sdl_impl::DrawImageRotated,
-                            sdl_impl::Rect,      sdl_impl::Text,      sdl_impl::LoadSound,
-                            sdl_impl::PlaySound, sdl_impl::StopSound, sdl_impl::SoundState};
+const Backend sdlBackend = {sdl_impl::Start,       sdl_impl::Stop,      sdl_impl::Pass,
+                            sdl_impl::WaitForPass, sdl_impl::Clear,     sdl_impl::ReadKeys,
+                            sdl_impl::LoadImage,   sdl_impl::DrawImage, sdl_impl::DrawImageRotated,
+                            sdl_impl::Rect,        sdl_impl::Text,      sdl_impl::LoadSound,
+                            sdl_impl::PlaySound,   sdl_impl::StopSound, sdl_impl::SoundState};
 
 } // namespace kit

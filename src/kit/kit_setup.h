@@ -20,4 +20,14 @@ struct Setup {
 bool Start(const Setup& setup); // false when the backend cannot start
 void End();
 
+// The loop belongs to the platform: the backend calls runFrame (update and draw one Frame) once
+// per Frame at the Frame's time and shows each picture after it, until the window is closed or the
+// replay is used up, and returns then. A browser build runs the same passes from the page's
+// animation callback instead of waiting between them.
+void RunLoop(void (*runFrame)());
+
+// Starts Frame n+1: clears to the background colour, traces "F n+1" and takes the keys. False,
+// starting nothing, once the replay is used up. The loop calls it; tests step Frames with it.
+bool BeginFrame();
+
 } // namespace kit

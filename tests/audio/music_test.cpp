@@ -5,6 +5,7 @@
 #include "audio/sound_bank.h"
 #include "invaders/invaders.h"
 #include "kit/kit.h"
+#include "kit/kit_setup.h"
 #include "support/game_dir.h"
 #include "support/kit_session.h"
 

@@ -8,6 +8,7 @@
 #include "frame/frame.h"
 #include "hit/hit_registry.h"
 #include "kit/kit.h"
+#include "kit/kit_setup.h"
 #include "player/hud.h"
 #include "player/player.h"
 #include "player/player_testing.h"
