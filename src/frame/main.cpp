@@ -3,6 +3,7 @@
 #include "frame/options.h"
 #include "kit/kit.h"
 #include "kit/kit_setup.h"
+#include "kit/paths.h"
 
 #include <chrono>
 #include <cstdio>
@@ -78,6 +79,16 @@ int main(int argc, char** argv) {
         recorded.seed = setup.seed;
         recorded.runs.reserve(4096);
         setup.record = &recorded;
+    }
+
+    if (!kit::FindDataFolder()) {
+        std::string looked;
+        for (const auto& candidate : kit::DataFolderCandidates()) {
+            looked += (looked.empty() ? "" : ", ") + kit::Utf8(candidate);
+        }
+        std::fprintf(stderr, "zorbathex: cannot find the game's data folder (looked in %s)\n",
+                     looked.c_str());
+        return 1;
     }
 
     std::FILE* traceFile = nullptr;

@@ -1,5 +1,6 @@
 // src/kit/backend.h: what a platform backend does, one member per operation, named as in kit.h;
-// only kit.cpp calls it. Handles here are the backend's own ids; -1 means the load failed.
+// only kit.cpp calls it. Handles here are the backend's own ids; -1 means the load failed. Paths
+// reaching a backend are real files (UTF-8), already found in the data folder.
 #pragma once
 
 #include "kit/kit.h"

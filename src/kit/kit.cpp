@@ -3,6 +3,7 @@
 #include "kit/kit.h"
 
 #include "kit/kit_setup.h"
+#include "kit/paths.h"
 #include "kit/random.h"
 
 #include <array>
@@ -163,7 +164,7 @@ GraphicHandle LoadGraph(const char* path) {
     }
     Loaded& entry = images[std::size_t(imageCount)];
     entry.path = path;
-    entry.backendId = backend->loadGraph(path);
+    entry.backendId = backend->loadGraph(Utf8(DataFile(path)).c_str());
     return entry.backendId >= 0 ? imageCount++ : -1;
 }
 
@@ -225,7 +226,7 @@ SoundHandle LoadSound(const char* path) {
     }
     Loaded& entry = sounds[std::size_t(soundCount)];
     entry.path = path;
-    entry.backendId = backend->loadSound(path);
+    entry.backendId = backend->loadSound(Utf8(DataFile(path)).c_str());
     return entry.backendId >= 0 ? soundCount++ : -1;
 }
 

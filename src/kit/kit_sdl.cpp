@@ -1,6 +1,7 @@
 // kit_sdl.cpp -- the SDL2 backend: a resizable window showing the 700 x 700 picture scaled to fit,
 // images through SDL_image, text through SDL_ttf, sounds through SDL_mixer, and the 60 Hz pacing.
 #include "kit/backend.h"
+#include "kit/paths.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -19,7 +20,7 @@ namespace sdl_impl {
 using namespace kit;
 
 constexpr int ScreenSize = 700;
-constexpr const char* FontPath = "data/atari full.ttf";
+constexpr const char* FontName = "data/atari full.ttf";
 constexpr int BuffersPerSound = 3;
 constexpr int MaxSounds = 32;
 constexpr int TextCacheFrames = 120; // a text unused this long is let go
@@ -48,6 +49,7 @@ std::vector<Texture> images;
 std::vector<Mix_Chunk*> sounds;
 std::array<int, MaxSounds> nextBuffer{};
 std::map<int, TTF_Font*> fonts;
+std::string fontFile; // the font found in the data folder
 std::map<TextKey, CachedText> textCache;
 std::uint64_t drawnFrames = 0;
 
@@ -190,9 +192,10 @@ bool Start(bool pauseWhenUnfocused) {
         return false;
     }
     IMG_Init(IMG_INIT_PNG);
+    fontFile = Utf8(DataFile(FontName));
     if (TTF_Init() != 0) {
         fontMissing = true;
-    } else if (TTF_Font* probe = TTF_OpenFont(FontPath, 16)) {
+    } else if (TTF_Font* probe = TTF_OpenFont(fontFile.c_str(), 16)) {
         fonts[16] = probe;
     } else {
         fontMissing = true;
@@ -431,7 +434,7 @@ TTF_Font* Font(int size) {
     if (auto it = fonts.find(size); it != fonts.end()) {
         return it->second;
     }
-    TTF_Font* font = TTF_OpenFont(FontPath, size);
+    TTF_Font* font = TTF_OpenFont(fontFile.c_str(), size);
     fonts[size] = font;
     return font;
 }

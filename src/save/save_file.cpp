@@ -3,14 +3,16 @@
 
 #include "frame/title.h"
 #include "invaders/invaders.h"
+#include "kit/paths.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 
 namespace {
 
-constexpr const char* SavePath = "data/save.dat";
 constexpr std::size_t RecordBytes = 8;
 using RecordBytesArray = std::array<unsigned char, RecordBytes>;
 
@@ -87,6 +89,20 @@ bool ReplaceFile(const char* path, const RecordBytesArray& bytes) {
     return true;
 }
 
+// data/save.dat when portable, else save.dat in the user's folder; empty when there is none.
+// Kept between calls: the dead phase saves every Frame, and a Frame allocates nothing.
+const std::string& SavePath() {
+    static std::filesystem::path folder;
+    static std::string path;
+    static bool known = false;
+    if (!known || kit::PrefFolder() != folder) {
+        known = true;
+        folder = kit::PrefFolder();
+        path = folder.empty() ? std::string() : (folder / "save.dat").string();
+    }
+    return path;
+}
+
 } // namespace
 
 SaveRecord ChooseSavedRecord(std::optional<SaveRecord> stored, SaveRecord current) {
@@ -103,15 +119,20 @@ std::optional<SaveRecord> ReadSaveFile(const char* path) {
 void SaveResult() {
     // One read per call: the dead phase saves every Frame, and the file is rewritten only when
     // its content must change. A failed write is skipped silently; the game goes on.
-    const FileStart start = ReadFileStart(SavePath);
+    const std::string& path = SavePath();
+    if (path.empty()) {
+        return;
+    }
+    const FileStart start = ReadFileStart(path.c_str());
     const RecordBytesArray wanted = Encode(ChooseSavedRecord(Decode(start), {score, Level}));
     if (!HoldsExactly(start, wanted)) {
-        ReplaceFile(SavePath, wanted);
+        ReplaceFile(path.c_str(), wanted);
     }
 }
 
 void ReadBestRecord() {
-    if (const auto stored = ReadSaveFile(SavePath)) {
+    const std::string& path = SavePath();
+    if (const auto stored = path.empty() ? std::nullopt : ReadSaveFile(path.c_str())) {
         hiScore = stored->score;
         bestScore = stored->score;
         bestLevel = stored->level;

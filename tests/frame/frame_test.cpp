@@ -60,10 +60,13 @@ TEST(Frame, TheSameReplayGivesTheSameTrace) {
 
 TEST(Frame, ARecordedSessionReplaysToTheSameTrace) {
     test::GameDir dir;
-    // A real window on SDL's dummy video driver; SIGTERM closes it as a click on close would.
+    // A real window on SDL's dummy video driver; SIGTERM closes it as a click on close would,
+    // once the trace shows it has played a while (however slowly a loaded machine starts it).
     const test::RunResult live = test::RunShell(
         dir, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \"$GAME\" --seed 4242 "
-             "--record rec.replay --trace live.txt & pid=$!; sleep 1; kill -TERM $pid; wait $pid");
+             "--record rec.replay --trace live.txt & pid=$!; "
+             "until grep -q '^F 30$' live.txt 2>/dev/null || ! kill -0 $pid 2>/dev/null; do "
+             "sleep 0.05; done; kill -TERM $pid; wait $pid");
     ASSERT_EQ(live.status, 0) << live.err;
     const std::string recorded = dir.ReadFile("rec.replay");
     ASSERT_EQ(recorded.rfind("ZORBATHEX-REPLAY 1\nseed 4242\n", 0), 0u) << recorded;

@@ -1,0 +1,87 @@
+// The data folder and the user's folder: the same game, traced the same, whether it runs from a
+// folder holding data/ or installed elsewhere; and a clear refusal when there is no data at all.
+#include "support/game_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <tuple>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Places a copy of the game binary at `program` and, unless `data` is empty, the scratch folder's
+// data files at `data`.
+void Lay(const test::GameDir& dir, const fs::path& program, const fs::path& data) {
+    fs::create_directories(dir.Path() / program.parent_path());
+    fs::copy_file(ZORBATHEX_EXE, dir.Path() / program);
+    if (!data.empty()) {
+        fs::create_directories(dir.Path() / data);
+        for (const auto& entry : fs::directory_iterator(dir.Path() / "data")) {
+            fs::copy_file(entry.path(), dir.Path() / data / entry.path().filename());
+        }
+    }
+}
+
+// Runs `program` from the empty folder run/ with a fresh home and no XDG variables.
+test::RunResult RunFromEmptyFolder(const test::GameDir& dir, const fs::path& program) {
+    return test::RunShell(dir, "mkdir -p run home && cd run && env -u XDG_DATA_HOME "
+                               "-u XDG_CONFIG_HOME HOME=\"$PWD/../home\" \"../" +
+                                   program.string() +
+                                   "\" --headless --replay ../run.replay --trace ../trace.txt");
+}
+
+const char* const RestartReplay = ZORBATHEX_REPLAY_DIR "/restart.replay";
+
+} // namespace
+
+TEST(Paths, AnInstalledGameTracesAndSavesLikeThePortableOne) {
+    // The portable run: data/ in the working folder, the save file in it.
+    test::GameDir portable;
+    const test::RunResult reference = test::RunHeadless(portable, Slurp(RestartReplay));
+    ASSERT_EQ(reference.status, 0) << reference.err;
+    const std::string referenceSave = portable.ReadFile("data/save.dat");
+    ASSERT_EQ(referenceSave.size(), 8u) << "the replay reaches game over and saves";
+
+    const std::tuple<fs::path, fs::path, const char*> layouts[] = {
+        {"prefix/bin/zorbathex", "prefix/share/zorbathex/data", "installed under a prefix"},
+        {"unpacked/zorbathex", "unpacked/data", "data/ beside the program"},
+    };
+    for (const auto& [program, data, why] : layouts) {
+        test::GameDir dir;
+        Lay(dir, program, data);
+        dir.WriteFile("run.replay", Slurp(RestartReplay));
+        const test::RunResult run = RunFromEmptyFolder(dir, program);
+        ASSERT_EQ(run.status, 0) << why << ": " << run.err;
+        EXPECT_EQ(dir.ReadFile("trace.txt"), reference.trace) << why;
+        EXPECT_TRUE(fs::is_empty(dir.Path() / "run")) << why << ": nothing written there";
+        EXPECT_EQ(dir.ReadFile("home/.local/share/zorbathex/save.dat"), referenceSave) << why;
+        EXPECT_FALSE(fs::exists(dir.Path() / data / "save.dat")) << why;
+    }
+}
+
+TEST(Paths, NoDataFolderAnywhereIsRefusedWithWhereItLooked) {
+    test::GameDir dir;
+    Lay(dir, "prefix/bin/zorbathex", {});
+    dir.WriteFile("run.replay", "ZORBATHEX-REPLAY 1\nseed 1\n5 -\n");
+    const test::RunResult run = RunFromEmptyFolder(dir, "prefix/bin/zorbathex");
+    EXPECT_EQ(run.status, 1);
+    const fs::path prefix = fs::canonical(dir.Path() / "prefix");
+    for (const fs::path& looked :
+         {fs::path("data"), prefix / "share/zorbathex/data", prefix / "bin/data"}) {
+        EXPECT_NE(run.err.find(looked.string()), std::string::npos) << looked << " in " << run.err;
+    }
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    EXPECT_FALSE(fs::exists(dir.Path() / "trace.txt")) << "nothing ran";
+    EXPECT_TRUE(fs::is_empty(dir.Path() / "run"));
+}
