@@ -4,6 +4,7 @@
 #include "kit/kit.h"
 #include "kit/kit_setup.h"
 #include "kit/paths.h"
+#include "save/save_file.h"
 
 #include <chrono>
 #include <cstdio>
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
                      looked.c_str());
         return 1;
     }
+    CopyOldSaveFile();
 
     std::FILE* traceFile = nullptr;
     if (options->trace == "-") {

@@ -4,12 +4,13 @@
 #include "frame/title.h"
 #include "invaders/invaders.h"
 #include "kit/paths.h"
+#include "kit/safe_file.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <filesystem>
-#include <string>
+#include <fstream>
+#include <system_error>
 
 namespace {
 
@@ -44,14 +45,13 @@ struct FileStart {
     std::size_t length = 0; // 0 also when the file cannot be opened
 };
 
-FileStart ReadFileStart(const char* path) {
+FileStart ReadFileStart(const std::filesystem::path& path) {
     FileStart start;
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        return start;
+    std::ifstream file(path, std::ios::binary);
+    if (file) {
+        file.read(reinterpret_cast<char*>(start.bytes.data()), std::streamsize(start.bytes.size()));
+        start.length = std::size_t(file.gcount());
     }
-    start.length = std::fread(start.bytes.data(), 1, start.bytes.size(), file);
-    std::fclose(file);
     return start;
 }
 
@@ -68,39 +68,36 @@ bool HoldsExactly(const FileStart& start, const RecordBytesArray& bytes) {
            std::equal(bytes.begin(), bytes.end(), start.bytes.begin());
 }
 
-// Writes a temporary file beside the save file and renames it over, so a crash never leaves a
-// half-written record. False on failure.
-bool ReplaceFile(const char* path, const RecordBytesArray& bytes) {
-    std::array<char, 1024> temporary{};
-    const int length = std::snprintf(temporary.data(), temporary.size(), "%s.tmp", path);
-    if (length < 0 || std::size_t(length) >= temporary.size()) {
-        return false;
-    }
-    std::FILE* file = std::fopen(temporary.data(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(temporary.data(), path) != 0) {
-        std::remove(temporary.data());
-        return false;
-    }
-    return true;
-}
-
 // data/save.dat when portable, else save.dat in the user's folder; empty when there is none.
 // Kept between calls: the dead phase saves every Frame, and a Frame allocates nothing.
-const std::string& SavePath() {
+const std::filesystem::path& SavePath() {
     static std::filesystem::path folder;
-    static std::string path;
+    static std::filesystem::path path;
     static bool known = false;
     if (!known || kit::PrefFolder() != folder) {
         known = true;
         folder = kit::PrefFolder();
-        path = folder.empty() ? std::string() : (folder / "save.dat").string();
+        path = folder.empty() ? std::filesystem::path() : folder / "save.dat";
     }
     return path;
+}
+
+// Leaves the better of the stored record and `current` in the file. Another copy of the game
+// may save at the same moment: the comparison is made again under the lock, so a slower copy
+// never writes over a better record written meanwhile.
+void Merge(const std::filesystem::path& path, SaveRecord current) {
+    // One unlocked read per call: the dead phase saves every Frame, and the file is rewritten
+    // only when its content must change.
+    FileStart start = ReadFileStart(path);
+    if (HoldsExactly(start, Encode(ChooseSavedRecord(Decode(start), current)))) {
+        return;
+    }
+    const kit::FileLock lock(path);
+    start = ReadFileStart(path);
+    const RecordBytesArray wanted = Encode(ChooseSavedRecord(Decode(start), current));
+    if (!HoldsExactly(start, wanted)) {
+        kit::ReplaceFile(path, wanted.data(), wanted.size());
+    }
 }
 
 } // namespace
@@ -112,27 +109,33 @@ SaveRecord ChooseSavedRecord(std::optional<SaveRecord> stored, SaveRecord curren
     return current;
 }
 
-std::optional<SaveRecord> ReadSaveFile(const char* path) {
+std::optional<SaveRecord> ReadSaveFile(const std::filesystem::path& path) {
     return Decode(ReadFileStart(path));
 }
 
 void SaveResult() {
-    // One read per call: the dead phase saves every Frame, and the file is rewritten only when
-    // its content must change. A failed write is skipped silently; the game goes on.
-    const std::string& path = SavePath();
-    if (path.empty()) {
+    // A failed write is skipped silently; the game goes on.
+    if (!SavePath().empty()) {
+        Merge(SavePath(), {score, Level});
+    }
+}
+
+void CopyOldSaveFile() {
+    if (kit::IsPortable() || SavePath().empty()) {
         return;
     }
-    const FileStart start = ReadFileStart(path.c_str());
-    const RecordBytesArray wanted = Encode(ChooseSavedRecord(Decode(start), {score, Level}));
-    if (!HoldsExactly(start, wanted)) {
-        ReplaceFile(path.c_str(), wanted);
+    std::error_code error;
+    if (std::filesystem::exists(SavePath(), error)) {
+        return;
+    }
+    if (const auto old = ReadSaveFile(kit::DataFolder() / "save.dat")) {
+        Merge(SavePath(), *old);
     }
 }
 
 void ReadBestRecord() {
-    const std::string& path = SavePath();
-    if (const auto stored = path.empty() ? std::nullopt : ReadSaveFile(path.c_str())) {
+    const std::filesystem::path& path = SavePath();
+    if (const auto stored = path.empty() ? std::nullopt : ReadSaveFile(path)) {
         hiScore = stored->score;
         bestScore = stored->score;
         bestLevel = stored->level;

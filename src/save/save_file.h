@@ -1,8 +1,10 @@
-// src/save/save_file.h: the best score and its Level, kept in data/save.dat (8 bytes, two
-// little-endian signed 32-bit integers).
+// src/save/save_file.h: the best score and its Level, kept in save.dat (8 bytes, two
+// little-endian signed 32-bit integers): data/save.dat when the game runs portable, else in the
+// user's folder for the game.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 
 struct SaveRecord {
@@ -15,9 +17,12 @@ struct SaveRecord {
 // and only when its content changes.
 void SaveResult();
 void ReadBestRecord(); // sets hiScore, bestScore and bestLevel from the file
+// At start-up of an installed game whose user folder holds no save file yet: takes over the
+// record of data/save.dat in the data folder, where the game kept it when run from there.
+void CopyOldSaveFile();
 
 // The record the file must hold after a save: the stored one only when its score is strictly
 // greater, so on a tie the current record (with its Level) wins.
 SaveRecord ChooseSavedRecord(std::optional<SaveRecord> stored, SaveRecord current);
 // The stored record; none when the file is missing, unreadable or shorter than 8 bytes.
-std::optional<SaveRecord> ReadSaveFile(const char* path);
+std::optional<SaveRecord> ReadSaveFile(const std::filesystem::path& path);

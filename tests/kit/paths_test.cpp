@@ -85,3 +85,16 @@ TEST(Paths, NoDataFolderAnywhereIsRefusedWithWhereItLooked) {
     EXPECT_FALSE(fs::exists(dir.Path() / "trace.txt")) << "nothing ran";
     EXPECT_TRUE(fs::is_empty(dir.Path() / "run"));
 }
+
+TEST(Paths, TheFirstInstalledRunTakesOverTheRecordKeptBesideTheData) {
+    test::GameDir dir;
+    Lay(dir, "unpacked/zorbathex", "unpacked/data");
+    const std::string old("\x3f\x42\x0f\x00\x4d\x00\x00\x00", 8); // 999999 at Level 77
+    dir.WriteFile("unpacked/data/save.dat", old);
+    dir.WriteFile("run.replay", "ZORBATHEX-REPLAY 1\nseed 1\n5 -\n");
+    const test::RunResult run = RunFromEmptyFolder(dir, "unpacked/zorbathex");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(dir.ReadFile("home/.local/share/zorbathex/save.dat"), old);
+    EXPECT_NE(dir.ReadFile("trace.txt").find("999999"), std::string::npos) << "shown on the title";
+    EXPECT_EQ(dir.ReadFile("unpacked/data/save.dat"), old) << "the old file is left alone";
+}

@@ -26,6 +26,17 @@ std::string Bytes(std::int32_t score, std::int32_t level) {
     return out;
 }
 
+// The temporary files left in a folder, by name.
+std::string Temporaries(const std::filesystem::path& folder) {
+    std::string names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() == ".tmp") {
+            names += entry.path().filename().string() + " ";
+        }
+    }
+    return names;
+}
+
 ino_t Inode(const std::filesystem::path& path) {
     struct stat info {};
     stat(path.c_str(), &info);
@@ -69,7 +80,7 @@ TEST(SaveFile, SaveResultWritesTheEightByteRecord) {
         Level = gameLevel;
         SaveResult();
         EXPECT_EQ(dir.ReadFile("data/save.dat"), after) << why;
-        EXPECT_FALSE(std::filesystem::exists(dir.Data("save.dat.tmp"))) << why;
+        EXPECT_EQ(Temporaries(dir.Path() / "data"), "") << why;
     }
 }
 
@@ -89,21 +100,74 @@ TEST(SaveFile, AnUnchangedRecordIsNotRewritten) {
 }
 
 TEST(SaveFile, ACrashBeforeTheRenameLeavesTheOldRecord) {
-    test::GameDir dir;
-    test::ScopedCwd cwd(dir.Path());
-    // What a crash between writing the new record and renaming it leaves behind.
-    dir.WriteFile("data/save.dat", Bytes(7000, 20));
-    dir.WriteFile("data/save.dat.tmp", std::string("\x01\x02\x03", 3));
-    bestScore = bestLevel = 0;
-    ReadBestRecord();
-    EXPECT_EQ(bestScore, 7000);
-    EXPECT_EQ(bestLevel, 20);
-    EXPECT_EQ(hiScore, 7000);
-    score = 8000;
-    Level = 21;
-    SaveResult(); // the stale temporary file is simply replaced
-    EXPECT_EQ(dir.ReadFile("data/save.dat"), Bytes(8000, 21));
-    EXPECT_FALSE(std::filesystem::exists(dir.Data("save.dat.tmp")));
+    // What a crash between writing the new record and renaming it leaves behind: this game's
+    // temporary file, or an older game's, which used one name for every copy.
+    for (const char* temporary : {"save.dat.4242.tmp", "save.dat.tmp"}) {
+        test::GameDir dir;
+        test::ScopedCwd cwd(dir.Path());
+        dir.WriteFile("data/save.dat", Bytes(7000, 20));
+        dir.WriteFile(std::string("data/") + temporary, std::string("\x01\x02\x03", 3));
+        bestScore = bestLevel = 0;
+        ReadBestRecord();
+        EXPECT_EQ(bestScore, 7000) << temporary;
+        EXPECT_EQ(bestLevel, 20) << temporary;
+        EXPECT_EQ(hiScore, 7000) << temporary;
+        score = 8000;
+        Level = 21;
+        SaveResult(); // the stale temporary file is removed
+        EXPECT_EQ(dir.ReadFile("data/save.dat"), Bytes(8000, 21)) << temporary;
+        EXPECT_EQ(Temporaries(dir.Path() / "data"), "") << temporary;
+    }
+}
+
+TEST(SaveFile, TwoCopiesSavingAtOnceKeepTheBetterRecord) {
+    // The slow copy has read the file and decided what to write when it stops; the fast copy
+    // then saves. Without a lock the slow one would write its lower record over the better.
+    const std::tuple<int, int, std::string, const char*> cases[] = {
+        {3000, 5000, Bytes(5000, 50), "the faster copy holds the better record"},
+        {5000, 3000, Bytes(5000, 30), "the slower copy holds the better record"},
+    };
+    for (const auto& [slowScore, fastScore, expected, why] : cases) {
+        test::GameDir dir;
+        const std::string racer = std::string("\"") + ZORBATHEX_SAVE_RACER + "\" . ";
+        const test::RunResult run =
+            test::RunShell(dir, racer + std::to_string(slowScore) + " 30 slow & slow=$!; " +
+                                    "until [ -e slow-paused ]; do sleep 0.01; done; " + racer +
+                                    std::to_string(fastScore) + " 50 fast & fast=$!; " +
+                                    "until [ -e fast-waiting ]; do sleep 0.01; done; touch go; " +
+                                    "wait $slow && wait $fast");
+        ASSERT_EQ(run.status, 0) << why << ": " << run.err;
+        EXPECT_EQ(dir.ReadFile("data/save.dat"), expected) << why;
+        EXPECT_EQ(Temporaries(dir.Path() / "data"), "") << why;
+    }
+}
+
+TEST(SaveFile, ASymlinkedSaveFileIsUpdatedAtItsTarget) {
+    // Links as a player keeps a save file elsewhere (a synced folder, another disk).
+    const std::tuple<std::string, std::string, const char*> cases[] = {
+        {"real.dat", "data/real.dat", "a relative link beside it"},
+        {"../elsewhere/best.dat", "elsewhere/best.dat", "a relative link to another folder"},
+        {"", "elsewhere/best.dat", "an absolute link to another folder"},
+        {"hop.dat", "elsewhere/best.dat", "a link to a link"},
+    };
+    for (const auto& [link, target, why] : cases) {
+        test::GameDir dir;
+        test::ScopedCwd cwd(dir.Path());
+        std::filesystem::create_directory(dir.Path() / "elsewhere");
+        dir.WriteFile(target, Bytes(100, 2));
+        if (link == "hop.dat") {
+            std::filesystem::create_symlink(dir.Path() / target, dir.Data("hop.dat"));
+        }
+        std::filesystem::create_symlink(
+            link.empty() ? dir.Path() / target : std::filesystem::path(link), dir.Data("save.dat"));
+        score = 900;
+        Level = 9;
+        SaveResult();
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.Data("save.dat"))) << why;
+        EXPECT_EQ(dir.ReadFile(target), Bytes(900, 9)) << why;
+        EXPECT_EQ(Temporaries(dir.Path() / "data"), "") << why;
+        EXPECT_EQ(Temporaries(dir.Path() / "elsewhere"), "") << why;
+    }
 }
 
 TEST(SaveFile, AFailedWriteIsSkippedSilently) {
@@ -115,7 +179,7 @@ TEST(SaveFile, AFailedWriteIsSkippedSilently) {
     Level = 5;
     SaveResult();
     EXPECT_TRUE(std::filesystem::is_directory(dir.Data("save.dat")));
-    EXPECT_FALSE(std::filesystem::exists(dir.Data("save.dat.tmp")));
+    EXPECT_EQ(Temporaries(dir.Path() / "data"), "");
     // With no data folder at all nothing is written either.
     std::filesystem::remove_all(dir.Path() / "data");
     SaveResult();
