@@ -36,6 +36,25 @@ bool WriteFile(const std::string& path, const std::string& text) {
     return bool(out);
 }
 
+// One line on stderr, and a box for a player who started the game from a menu. The box ends with
+// the game's own message for a font it cannot load, since the font is in the missing folder.
+void ReportNoDataFolder(bool scripted) {
+    std::string looked, lookedLines;
+    for (const auto& candidate : kit::DataFolderCandidates()) {
+        looked += (looked.empty() ? "" : ", ") + kit::Utf8(candidate);
+        lookedLines += "    " + kit::Utf8(candidate) + "\n";
+    }
+    std::fprintf(stderr, "zorbathex: cannot find the game's data folder (looked in %s)\n",
+                 looked.c_str());
+    if (!scripted) {
+        const std::string message = "ZORBATHEX cannot find its data folder. It looked in:\n" +
+                                    lookedLines +
+                                    "\nReinstall the game, or start it from the folder that "
+                                    "holds data/.\n\nフォント読込失敗";
+        kit::ShowErrorBox(message.c_str());
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -83,12 +102,7 @@ int main(int argc, char** argv) {
     }
 
     if (!kit::FindDataFolder()) {
-        std::string looked;
-        for (const auto& candidate : kit::DataFolderCandidates()) {
-            looked += (looked.empty() ? "" : ", ") + kit::Utf8(candidate);
-        }
-        std::fprintf(stderr, "zorbathex: cannot find the game's data folder (looked in %s)\n",
-                     looked.c_str());
+        ReportNoDataFolder(options->headless || !options->replay.empty());
         return 1;
     }
     CopyOldSaveFile();

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <tuple>
@@ -167,8 +168,29 @@ void SetDrawColour(Rgb c) {
 }
 
 void ShowFontFailure() {
-    // Shown once, before the window opens; the game then runs on without text.
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "", "フォント読込失敗", nullptr);
+    std::fprintf(stderr, "zorbathex: cannot load the font %s; the game runs without text\n",
+                 fontFile.c_str());
+    // Shown once, before the window opens; the game then runs on without text. A replay runs
+    // with nobody to dismiss the box, so it only gets the line above.
+    if (pauseUnfocused) { // false exactly when a replay drives the game
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "", "フォント読込失敗", nullptr);
+    }
+}
+
+bool IsSet(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && value[0] != '\0';
+}
+
+// True where a window needs an X or Wayland display and none is named: SDL would then fall back
+// to a driver nobody can see. A driver chosen on purpose (SDL_VIDEODRIVER: the tests, kmsdrm on a
+// console) is taken as it is.
+bool NoDisplayNamed() {
+#if defined(_WIN32) || defined(__APPLE__) || defined(__EMSCRIPTEN__) || defined(__ANDROID__)
+    return false;
+#else
+    return !IsSet("SDL_VIDEODRIVER") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY");
+#endif
 }
 
 void OpenAudio() {
@@ -187,6 +209,13 @@ void OpenAudio() {
 bool Start(bool pauseWhenUnfocused) {
     pauseUnfocused = pauseWhenUnfocused;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // Asked before SDL tries its drivers, which print their own complaints on the way.
+    if (NoDisplayNamed()) {
+        std::fprintf(stderr, "zorbathex: no display to open the window on (DISPLAY and "
+                             "WAYLAND_DISPLAY are not set; SDL_VIDEODRIVER chooses a driver); "
+                             "--headless --replay FILE runs without one\n");
+        return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "zorbathex: cannot start the video: %s\n", SDL_GetError());
         return false;
@@ -508,6 +537,10 @@ int SoundState(int sound) {
 } // namespace sdl_impl
 
 namespace kit {
+
+void ShowErrorBox(const char* message) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ZORBATHEX", message, nullptr);
+}
 
 const Backend sdlBackend = {sdl_impl::Start,       sdl_impl::Stop,      sdl_impl::Pass,
                             sdl_impl::WaitForPass, sdl_impl::Clear,     sdl_impl::ReadKeys,

@@ -20,6 +20,10 @@ struct Setup {
 bool Start(const Setup& setup); // false when the backend cannot start
 void End();
 
+// A start-up error in a message box, for a player who started the game from a menu and sees no
+// terminal. Only for runs with somebody to dismiss it: never headless or replaying.
+void ShowErrorBox(const char* message);
+
 // The loop belongs to the platform: the backend calls runFrame (update and draw one Frame) once
 // per Frame at the Frame's time and shows each picture after it, until the window is closed or the
 // replay is used up, and returns then. A browser build runs the same passes from the page's
