@@ -1,6 +1,7 @@
 // kit_sdl.cpp -- the SDL2 backend: a resizable window showing the 700 x 700 picture scaled to fit,
 // images through SDL_image, text through SDL_ttf, sounds through SDL_mixer, and the 60 Hz pacing.
 #include "kit/backend.h"
+#include "kit/mixer_limiter.h"
 #include "kit/paths.h"
 
 #include <SDL.h>
@@ -25,6 +26,12 @@ constexpr const char* FontName = "data/atari full.ttf";
 constexpr int BuffersPerSound = 3;
 constexpr int MaxSounds = 32;
 constexpr int TextCacheFrames = 120; // a text unused this long is let go
+// Headroom and makeup gain of the mix. Every sound enters the mixer at a quarter of its level, so
+// SDL_mixer's 16-bit sum cannot saturate: the most that can sound at once is three buffers of
+// each effect (peaks at most -10 dBFS) and one music track (at most -3 dBFS), 0.89 of full scale
+// at a quarter. The post-mix stage then restores the level and limits the peaks of the sum.
+constexpr int ChunkVolume = MIX_MAX_VOLUME / 4;
+constexpr float MixGain = 4.0f;
 
 struct Texture {
     SDL_Texture* texture = nullptr;
@@ -53,6 +60,10 @@ std::map<int, TTF_Font*> fonts;
 std::string fontFile; // the font found in the data folder
 std::map<TextKey, CachedText> textCache;
 std::uint64_t drawnFrames = 0;
+LimiterState limiterState;
+LimiterSettings limiterSettings;
+int mixChannels = 2;
+int chunkVolume = MIX_MAX_VOLUME; // ChunkVolume once the limiter is in place
 
 // Scan codes of the keyboard snapshot, by the SDL key in that place.
 struct ScanPair {
@@ -193,6 +204,13 @@ bool NoDisplayNamed() {
 #endif
 }
 
+// Runs on the audio thread after SDL_mixer has summed the channels.
+void LimitMix(void*, Uint8* stream, int bytes) {
+    const auto frames = std::size_t(bytes) / (sizeof(std::int16_t) * std::size_t(mixChannels));
+    LimitFrames(limiterState, limiterSettings, reinterpret_cast<std::int16_t*>(stream), frames,
+                mixChannels);
+}
+
 void OpenAudio() {
     // No device is no error: the game runs on silently, every sound an invalid handle.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -203,6 +221,15 @@ void OpenAudio() {
         return;
     }
     Mix_AllocateChannels(MaxSounds * BuffersPerSound);
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) != 0 && format == AUDIO_S16SYS) {
+        limiterState = LimiterState{};
+        limiterSettings = MixLimiterSettings(rate, MixGain);
+        mixChannels = channels;
+        chunkVolume = ChunkVolume;
+        Mix_SetPostMix(LimitMix, nullptr);
+    }
     audioOpen = true;
 }
 
@@ -267,6 +294,7 @@ void Stop() {
     images.clear();
     if (audioOpen) {
         Mix_HaltChannel(-1);
+        Mix_SetPostMix(nullptr, nullptr);
         for (Mix_Chunk* chunk : sounds) {
             Mix_FreeChunk(chunk);
         }
@@ -504,6 +532,7 @@ int LoadSound(const char* path) {
     if (chunk == nullptr) {
         return -1;
     }
+    Mix_VolumeChunk(chunk, chunkVolume);
     sounds.push_back(chunk);
     return int(sounds.size()) - 1;
 }
