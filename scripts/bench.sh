@@ -1,40 +1,99 @@
 #!/usr/bin/env bash
-# Benchmarks of a release build:
-#  1. headless speed: a long replay of busy play, Frames per second and peak memory;
-#  2. pacing: a 600-Frame replay in a real window under Xvfb must take 10 s at 60 Frames a second.
+# The benchmark suite on a release build; prints one table. CPU times are used wherever the machine
+# may be shared, and each comparison with the plain SDL program runs side by side in this one run.
+#   scripts/bench.sh            everything (the windowed rows need xvfb-run)
+#   BENCH_FRAMES=N              length of the busy replay (default 36000)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
 cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
+cmake --build --preset release --target zorbathex bench_update bench_window minimal_sdl >/dev/null
+bin=$root/build-release
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -r build-release/data "$work/data"
+cp -r "$bin/data" "$work/data"
+rm -f "$work/data/save.dat"
 cd "$work"
 
-frames=36000
-{
-    echo "ZORBATHEX-REPLAY 1"
-    echo "seed 2024"
-    echo "1 X"
-    for _ in $(seq 1 300); do
-        echo "40 Z,LEFT"
-        echo "40 Z,RIGHT"
-        echo "20 Z,X,UP"
-        echo "20 Z,DOWN"
-    done
-} > busy.replay
-exe="$OLDPWD/build-release/zorbathex"
-start=$(date +%s.%N)
-/usr/bin/time -f "%M" -o mem.txt "$exe" --headless --replay busy.replay
-end=$(date +%s.%N)
-awk -v s="$start" -v e="$end" -v n="$frames" -v m="$(cat mem.txt)" \
-    'BEGIN { t = e - s; printf "headless: %d Frames in %.2f s = %.0f Frames/s (%.3f ms a Frame), peak RSS %d KiB\n", n, t, n / t, 1000 * t / n, m }'
+frames=${BENCH_FRAMES:-36000}
+"$root/scripts/busy-replay.sh" "$frames" > busy.replay
+rows=()
+row() { rows+=("$(printf '| %-44s | %14s | %-22s |' "$1" "$2" "$3")"); }
 
+# --- the update, and the allocations of every headless Frame by phase
+for b in BM_UpdateMaxLoad BM_BusyReplay; do
+    ZORBATHEX_BENCH_REPLAY=busy.replay "$bin/bench/bench_update" --benchmark_format=csv \
+        --benchmark_filter="$b" 2>/dev/null > "$b.csv"
+done
+value() { # value BENCHMARK COLUMN: one counter of its CSV
+    awk -F, -v c="\"$2\"" 'NR == 1 { for (i = 1; i <= NF; i++) col[$i] = i; next }
+        { printf "%.4g", $(col[c]) }' "$1.csv"
+}
+row "update at max load, median (us CPU)" "$(value BM_UpdateMaxLoad median_us)" "<= 25"
+row "update at max load, max (us CPU)" "$(value BM_UpdateMaxLoad max_us)" ""
+row "update, busiest 1 % of replay Frames, median" "$(value BM_BusyReplay busy_median_us)" ""
+row "update, busiest 1 % of replay Frames, max" "$(value BM_BusyReplay busy_max_us)" ""
+for phase in title play dead; do
+    row "allocations per Frame headless, $phase" "$(value BM_BusyReplay ${phase}_allocs_per_frame)" "0"
+done
+
+# --- headless Frames per second of CPU, best of three
+run_cpu() { # seconds of CPU (user + system) of one headless run of busy.replay with "$@"
+    /usr/bin/time -f "%U %S" -o cpu.txt "$bin/zorbathex" --headless --replay busy.replay "$@"
+    awk '{ print $1 + $2 }' cpu.txt
+}
+best_rate() {
+    local best=0
+    for _ in 1 2 3; do
+        best=$(awk -v b="$best" -v t="$(run_cpu "$@")" -v n="$frames" \
+            'BEGIN { r = t > 0 ? n / t : 0; print (r > b ? r : b) }')
+    done
+    printf '%.0f' "$best"
+}
+row "headless Frames/s of CPU, untraced" "$(best_rate)" ">= 100000"
+row "headless Frames/s of CPU, traced" "$(best_rate --trace /dev/null)" ">= 40000"
+/usr/bin/time -f "%M" -o mem.txt "$bin/zorbathex" --headless --replay busy.replay
+row "headless peak RSS (MB)" "$(awk '{ printf "%.1f", $1 / 1024 }' mem.txt)" ""
+
+# --- windowed, under Xvfb: the game's drawing against the plain SDL program
 if command -v xvfb-run >/dev/null; then
-    printf 'ZORBATHEX-REPLAY 1\nseed 1\n1 X\n599 Z,LEFT\n' > window.replay
-    start=$(date +%s.%N)
-    SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 1024x768x24" "$exe" --replay window.replay
-    end=$(date +%s.%N)
-    awk -v s="$start" -v e="$end" \
-        'BEGIN { t = e - s; printf "window: 600 Frames in %.2f s (10.00 s at 60 Frames/s; start-up included)\n", t }'
+    "$bin/bench/bench_window" scene > scene.trace
+    : > empty.trace
+    printf 'ZORBATHEX-REPLAY 1\nseed 1\n1 -\n' > one.replay
+    printf 'ZORBATHEX-REPLAY 1\nseed 1\n600 -\n' > title.replay
+    export SDL_AUDIODRIVER=dummy
+    unset SDL_VIDEODRIVER
+    cat > window.sh <<WINDOW
+set -eu
+field() { awk -v k="\$1" '{ for (i = 1; i < NF; i++) if (\$i == k) print \$(i + 1) }'; }
+now() { date +%s%N; }
+for i in 1 2 3; do
+    "$bin/bench/minimal_sdl" scene.trace 300 | field cpu_ms_per_frame >> plain_cpu.txt
+    "$bin/bench/bench_window" maxload 300 | field cpu_ms_per_frame >> game_cpu.txt
+done
+"$bin/bench/bench_window" replay busy.replay 1800 > typical.txt
+for i in 1 2 3 4 5 6 7; do
+    s=\$(now); "$bin/bench/minimal_sdl" empty.trace 1; e=\$(now); echo \$(( (e - s) / 1000000 )) >> plain_start.txt
+    s=\$(now); "$bin/zorbathex" --replay one.replay; e=\$(now); echo \$(( (e - s) / 1000000 )) >> game_start.txt
+done
+/usr/bin/time -f "%M" -o rss.txt "$bin/zorbathex" --replay title.replay
+WINDOW
+    xvfb-run -a -s "-screen 0 1024x768x24" bash window.sh 2>/dev/null
+    median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+    plain=$(median plain_cpu.txt)
+    game=$(median game_cpu.txt)
+    row "windowed CPU ms/Frame at max load, game" "$game" ""
+    row "windowed CPU ms/Frame, plain SDL program" "$plain" ""
+    row "  ratio game / plain" "$(awk -v g="$game" -v p="$plain" 'BEGIN { printf "%.2f", g / p }')" "<= 0.6"
+    row "windowed allocations per Frame, typical play" \
+        "$(awk '{ for (i = 1; i < NF; i++) if ($i == "allocs_per_frame_median") print $(i + 1) }' typical.txt)" "<= 5"
+    row "start-up to the title, game (ms, median)" "$(median game_start.txt)" ""
+    row "start-up, plain SDL program (ms, median)" "$(median plain_start.txt)" ""
+    row "  ratio game / plain" \
+        "$(awk -v g="$(median game_start.txt)" -v p="$(median plain_start.txt)" 'BEGIN { printf "%.2f", g / p }')" "<= 1.2"
+    row "windowed peak RSS (MB)" "$(awk '{ printf "%.1f", $1 / 1024 }' rss.txt)" "<= 120"
 fi
+
+printf '| %-44s | %14s | %-22s |\n' "measure" "value" "target"
+printf '|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..46})" "$(printf -- '-%.0s' {1..16})" "$(printf -- '-%.0s' {1..24})"
+printf '%s\n' "${rows[@]}"

@@ -1,0 +1,142 @@
+// bench_window.cpp -- the game's own drawing in a real window, measured per Frame.
+//   bench_window maxload FRAMES      the state with every pool full, drawn FRAMES times (paced)
+//   bench_window scene               prints the trace of that Frame's draws, for minimal_sdl
+//   bench_window replay FILE FRAMES  plays the first FRAMES Frames of a replay in the window
+// Prints cpu_ms_per_frame (the whole process, renderer threads included) and the heap allocations
+// per Frame, both after a warm-up.
+#include "alloc_count.h"
+#include "cpu_time.h"
+#include "max_load.h"
+
+#include "audio/sound_bank.h"
+#include "frame/frame.h"
+#include "frame/title.h"
+#include "kit/kit.h"
+#include "kit/kit_setup.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int WarmUp = 60;
+
+kit::Replay Idle(int frames) {
+    kit::Replay replay;
+    replay.seed = 1;
+    replay.runs.push_back({std::uint32_t(frames), 0});
+    return replay;
+}
+
+bool Start(const kit::Backend* backend, const kit::Replay* replay, std::FILE* trace) {
+    kit::Setup setup;
+    setup.backend = backend;
+    setup.seed = replay->seed;
+    setup.replay = replay;
+    setup.trace = trace;
+    if (!kit::Start(setup)) {
+        return false;
+    }
+    ResetGame();
+    LoadSounds();
+    return true;
+}
+
+void Report(const std::vector<std::uint64_t>& allocations, double cpuMs) {
+    std::vector<std::uint64_t> sorted = allocations;
+    std::sort(sorted.begin(), sorted.end());
+    double total = 0;
+    for (const std::uint64_t a : allocations) {
+        total += double(a);
+    }
+    const double n = double(std::max<std::size_t>(1, allocations.size()));
+    std::printf("cpu_ms_per_frame %.3f allocs_per_frame_mean %.2f allocs_per_frame_median %llu\n",
+                cpuMs / n, total / n,
+                static_cast<unsigned long long>(sorted.empty() ? 0 : sorted[sorted.size() / 2]));
+}
+
+// Runs the loop; draw() is one Frame's work after BeginFrame.
+template <typename Draw> void Measure(Draw draw) {
+    std::vector<std::uint64_t> allocations;
+    double cpuStart = 0;
+    int frame = 0;
+    std::uint64_t before = Allocations();
+    while (kit::BeginFrame()) {
+        draw();
+        if (++frame == WarmUp) {
+            cpuStart = ProcessCpuMs();
+            allocations.reserve(100000);
+        } else if (frame > WarmUp) {
+            allocations.push_back(Allocations() - before);
+        }
+        before = Allocations();
+    }
+    Report(allocations, ProcessCpuMs() - cpuStart);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "scene") {
+        const kit::Replay replay = Idle(1);
+        Start(&kit::headlessBackend, &replay, stdout);
+        FillEveryPool();
+        std::printf("# the scene\n");
+        kit::BeginFrame();
+        DrawPlayFrame();
+        kit::End();
+        return 0;
+    }
+    if (mode == "maxload" && argc == 3) {
+        const kit::Replay replay = Idle(WarmUp + std::atoi(argv[2]));
+        if (!Start(&kit::sdlBackend, &replay, nullptr)) {
+            return 1;
+        }
+        FillEveryPool();
+        Measure(DrawPlayFrame);
+        kit::End();
+        return 0;
+    }
+    if (mode == "replay" && argc == 4) {
+        std::ifstream in(argv[2], std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string error;
+        auto replay = kit::ParseReplay(text.str(), argv[2], error);
+        if (!replay) {
+            std::fprintf(stderr, "bench_window: %s\n", error.c_str());
+            return 2;
+        }
+        // Only the first FRAMES Frames.
+        kit::Replay head{replay->seed, {}};
+        for (std::uint32_t left = std::uint32_t(std::atoi(argv[3]));
+             const kit::ReplayRun& run : replay->runs) {
+            if (left == 0) {
+                break;
+            }
+            head.runs.push_back({std::min(run.count, left), run.keys});
+            left -= head.runs.back().count;
+        }
+        if (!Start(&kit::sdlBackend, &head, nullptr)) {
+            return 1;
+        }
+        Measure([] {
+            UpdateFrame();
+            if (gameState == 0) {
+                DrawTitle();
+            } else {
+                DrawPlayFrame();
+            }
+        });
+        kit::End();
+        return 0;
+    }
+    std::fprintf(stderr, "usage: bench_window maxload FRAMES | scene | replay FILE FRAMES\n");
+    return 2;
+}

@@ -1,0 +1,65 @@
+// max_load.cpp -- the state with every pool full, built through the modules' test hooks.
+#include "max_load.h"
+
+#include "bullets/enemy_bullet.h"
+#include "bullets/enemy_bullets.h"
+#include "bullets/enemy_bullets_testing.h"
+#include "effects/ex_shots.h"
+#include "effects/explosions.h"
+#include "effects/gun_shots.h"
+#include "frame/frame.h"
+#include "invaders/invaders.h"
+#include "invaders/invaders_testing.h"
+#include "player/hud.h"
+#include "player/player.h"
+#include "player/player_testing.h"
+#include "scenery/scenery.h"
+
+void FillEveryPool() {
+    ResetGame();
+    gameState = 1;
+    Level = 60;
+    Player& ship = PlayerForTesting();
+    ship.hp = 1000000; // the bullets raining on it must not end the game
+    for (int i = 0; i < 100; ++i) {
+        // Ten rows of ten, all past their entry line, too tough to die in a benchmark.
+        invaders_testing::PlaceInvader(i, 40 + (i % 10) * 62, 150 + (i / 10) * 30, i % 2, i % 8,
+                                       1000000);
+    }
+    for (int i = 0; i < 200; ++i) {
+        EnemyBullet& b = enemy_bullets_testing::Slot(i);
+        b = EnemyBullet{};
+        b.x = 20 + (i * 37) % 660;
+        b.y = 100 + (i * 53) % 500;
+        b.kind = BulletKind(i % 3);
+        b.image = i % 4;
+        b.motionA = i % 3 == 0 ? 0.5 : 10;
+        b.motionB = -0.25;
+        b.speed = 1;
+        b.targetX = ship.x;
+        b.targetY = ship.y;
+        b.alive = true;
+    }
+    for (int i = 0; i < 120; ++i) {
+        SpawnGunShot(30 + (i * 41) % 640, 200 + (i * 29) % 400, (i % 5) - 2, 1, 2, i % 2 == 0);
+    }
+    for (int i = 0; i < 200; ++i) {
+        SpawnExShot(ExShotKind::Travelling, 25 + (i * 31) % 650, 180 + (i * 43) % 420, 0, 0.5,
+                    i % 2 == 0);
+    }
+    for (int i = 0; i < 300; ++i) {
+        SpawnExplosion(ExplosionKind(i % 2), 10 + (i * 23) % 680, 10 + (i * 47) % 680);
+    }
+    UpdateFrame();
+}
+
+void DrawPlayFrame() {
+    DrawScenery();
+    DrawEnemyBullets();
+    DrawExplosions();
+    DrawGunShots();
+    DrawExShots();
+    DrawInvaders();
+    DrawPlayer();
+    DrawScorePanel();
+}
