@@ -8,7 +8,6 @@
 #include "bullets/enemy_bullets_testing.h"
 #include "effects/effects_testing.h"
 #include "frame/frame.h"
-#include "frame/title.h"
 #include "invaders/invaders_testing.h"
 #include "kit/kit.h"
 #include "kit/kit_setup.h"
@@ -122,11 +121,7 @@ void BM_BusyReplay(benchmark::State& state) {
             const double start = ThreadMicros();
             UpdateFrame();
             const double us = ThreadMicros() - start;
-            if (gameState == 0) {
-                DrawTitle();
-            } else {
-                DrawPlayFrame();
-            }
+            DrawFrame();
             Phase phase = Title;
             if (gameState == 1) {
                 phase = IsPlayerAlive() ? Play : Dead;

@@ -2,15 +2,14 @@
 //   bench_window maxload FRAMES      the state with every pool full, drawn FRAMES times (paced)
 //   bench_window scene               prints the trace of that Frame's draws, for minimal_sdl
 //   bench_window replay FILE FRAMES  plays the first FRAMES Frames of a replay in the window
-// Prints cpu_ms_per_frame (the whole process, renderer threads included) and the heap allocations
-// per Frame, both after a warm-up.
+// Prints cpu_ms_per_frame (the whole process, renderer threads included, pacing too) and the heap
+// allocations per Frame, both after a warm-up.
 #include "alloc_count.h"
 #include "cpu_time.h"
 #include "max_load.h"
 
 #include "audio/sound_bank.h"
 #include "frame/frame.h"
-#include "frame/title.h"
 #include "kit/kit.h"
 #include "kit/kit_setup.h"
 
@@ -60,22 +59,30 @@ void Report(const std::vector<std::uint64_t>& allocations, double cpuMs) {
                 static_cast<unsigned long long>(sorted.empty() ? 0 : sorted[sorted.size() / 2]));
 }
 
-// Runs the loop; draw() is one Frame's work after BeginFrame.
-template <typename Draw> void Measure(Draw draw) {
-    std::vector<std::uint64_t> allocations;
-    double cpuStart = 0;
-    int frame = 0;
-    std::uint64_t before = Allocations();
-    while (kit::BeginFrame()) {
-        draw();
-        if (++frame == WarmUp) {
-            cpuStart = ProcessCpuMs();
-            allocations.reserve(100000);
-        } else if (frame > WarmUp) {
-            allocations.push_back(Allocations() - before);
-        }
-        before = Allocations();
+std::vector<std::uint64_t> allocations;
+double cpuStart = 0;
+int frame = 0;
+std::uint64_t before = 0;
+void (*work)() = nullptr;
+
+// One Frame of the platform's loop; what the previous Frame allocated, its picture's showing
+// included, is counted here.
+void MeasuredFrame() {
+    const std::uint64_t now = Allocations();
+    if (++frame == WarmUp) {
+        cpuStart = ProcessCpuMs();
+        allocations.reserve(100000);
+    } else if (frame > WarmUp) {
+        allocations.push_back(now - before);
     }
+    before = Allocations();
+    work();
+}
+
+void Measure(void (*frameWork)()) {
+    work = frameWork;
+    before = Allocations();
+    kit::RunLoop(MeasuredFrame);
     Report(allocations, ProcessCpuMs() - cpuStart);
 }
 
@@ -89,7 +96,7 @@ int main(int argc, char** argv) {
         FillEveryPool();
         std::printf("# the scene\n");
         kit::BeginFrame();
-        DrawPlayFrame();
+        DrawFrame();
         kit::End();
         return 0;
     }
@@ -99,7 +106,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         FillEveryPool();
-        Measure(DrawPlayFrame);
+        Measure(DrawFrame);
         kit::End();
         return 0;
     }
@@ -126,14 +133,7 @@ int main(int argc, char** argv) {
         if (!Start(&kit::sdlBackend, &head, nullptr)) {
             return 1;
         }
-        Measure([] {
-            UpdateFrame();
-            if (gameState == 0) {
-                DrawTitle();
-            } else {
-                DrawPlayFrame();
-            }
-        });
+        Measure(RunFrame);
         kit::End();
         return 0;
     }

@@ -10,10 +10,7 @@
 #include "frame/frame.h"
 #include "invaders/invaders.h"
 #include "invaders/invaders_testing.h"
-#include "player/hud.h"
-#include "player/player.h"
 #include "player/player_testing.h"
-#include "scenery/scenery.h"
 
 void FillEveryPool() {
     ResetGame();
@@ -51,15 +48,4 @@ void FillEveryPool() {
         SpawnExplosion(ExplosionKind(i % 2), 10 + (i * 23) % 680, 10 + (i * 47) % 680);
     }
     UpdateFrame();
-}
-
-void DrawPlayFrame() {
-    DrawScenery();
-    DrawEnemyBullets();
-    DrawExplosions();
-    DrawGunShots();
-    DrawExShots();
-    DrawInvaders();
-    DrawPlayer();
-    DrawScorePanel();
 }

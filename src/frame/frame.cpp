@@ -63,6 +63,10 @@ void StartGame() {
 
 void RunFrame() {
     UpdateFrame();
+    DrawFrame();
+}
+
+void DrawFrame() {
     if (gameState == 0) {
         DrawTitle();
     }
