@@ -63,7 +63,9 @@ void StartGame() {
 
 void RunFrame() {
     UpdateFrame();
-    DrawFrame();
+    if (kit::DrawingSeen()) {
+        DrawFrame();
+    }
 }
 
 void DrawFrame() {

@@ -128,11 +128,17 @@ int main(int argc, char** argv) {
     kit::WaitKey();
     kit::End();
 
-    if (traceFile != nullptr && traceFile != stdout) {
-        std::fclose(traceFile);
+    // Every write of the trace and its closing are checked: a trace cut short is a failure.
+    bool traced = kit::FlushTrace();
+    if (traceFile != nullptr && traceFile != stdout && std::fclose(traceFile) != 0) {
+        traced = false;
     }
     if (!options->record.empty() && !WriteFile(options->record, kit::FormatReplay(recorded))) {
         std::fprintf(stderr, "zorbathex: %s: cannot write the replay\n", options->record.c_str());
+        return 1;
+    }
+    if (!traced) {
+        std::fprintf(stderr, "zorbathex: %s: cannot write the trace\n", options->trace.c_str());
         return 1;
     }
     return 0;

@@ -5,12 +5,12 @@
 #include <array>
 #include <cstddef>
 
+// Searched from the top: a pool fills from its last slot down, so the answer is near there.
 template <typename Record, std::size_t N> Record* FindFreeSlot(std::array<Record, N>& pool) {
-    Record* found = nullptr;
-    for (Record& slot : pool) {
-        if (!slot.alive) {
-            found = &slot;
+    for (std::size_t i = N; i-- > 0;) {
+        if (!pool[i].alive) {
+            return &pool[i];
         }
     }
-    return found;
+    return nullptr;
 }

@@ -5,6 +5,7 @@
 #include "kit/kit_setup.h"
 #include "kit/paths.h"
 #include "kit/random.h"
+#include "kit/trace_writer.h"
 
 #include <array>
 #include <cstdarg>
@@ -24,7 +25,7 @@ constexpr int MaxImages = 64;
 constexpr int MaxSounds = 32;
 
 const Backend* backend = &headlessBackend;
-std::FILE* trace = nullptr;
+TraceWriter trace;
 const Replay* replay = nullptr;
 Replay* record = nullptr;
 std::uint64_t frameNumber = 0;
@@ -83,7 +84,7 @@ void TakeKeys() {
 
 bool Start(const Setup& setup) {
     backend = setup.backend;
-    trace = setup.trace;
+    trace.Open(setup.trace);
     replay = setup.replay;
     record = setup.record;
     frameNumber = 0;
@@ -98,10 +99,16 @@ bool Start(const Setup& setup) {
 }
 
 void End() {
-    if (trace != nullptr) {
-        std::fflush(trace);
-    }
+    trace.Flush();
     backend->stop();
+}
+
+bool FlushTrace() {
+    return trace.Flush();
+}
+
+bool DrawingSeen() {
+    return trace.On() || backend != &headlessBackend;
 }
 
 std::uint64_t FrameNumber() {
@@ -113,10 +120,14 @@ bool BeginFrame() {
     if (replay != nullptr && cursor.Done()) {
         return false;
     }
+    // A trace that cannot be written ends the run: its output would be wrong.
+    if (trace.Failed()) {
+        return false;
+    }
     backend->clear(background);
     ++frameNumber;
-    if (trace != nullptr) {
-        std::fprintf(trace, "F %llu\n", static_cast<unsigned long long>(frameNumber));
+    if (trace.On()) {
+        trace.Text("F ").Int(static_cast<long long>(frameNumber)).EndLine();
     }
     TakeKeys();
     return true;
@@ -173,8 +184,8 @@ void DrawGraph(int x, int y, GraphicHandle image) {
     if (entry == nullptr) {
         return;
     }
-    if (trace != nullptr) {
-        std::fprintf(trace, "I %s %d %d\n", entry->path.c_str(), x, y);
+    if (trace.On()) {
+        trace.Text("I ").Text(entry->path).Text(" ").Int(x).Text(" ").Int(y).EndLine();
     }
     backend->drawGraph(entry->backendId, x, y);
 }
@@ -184,17 +195,18 @@ void DrawRotaGraph(int cx, int cy, double scale, double angle, GraphicHandle ima
     if (entry == nullptr) {
         return;
     }
-    if (trace != nullptr) {
-        std::fprintf(trace, "J %s %d %d %.3f %.6f\n", entry->path.c_str(), cx, cy, scale, angle);
+    if (trace.On()) {
+        trace.Text("J ").Text(entry->path).Text(" ").Int(cx).Text(" ").Int(cy).Text(" ");
+        trace.Fixed(scale, 3).Text(" ").Fixed(angle, 6).EndLine();
     }
     backend->drawRotaGraph(entry->backendId, cx, cy, scale, angle);
 }
 
 void DrawBox(int x1, int y1, int x2, int y2, Rgb colour, bool fill) {
     const Rgb c{Reduce(colour.r), Reduce(colour.g), Reduce(colour.b)};
-    if (trace != nullptr) {
-        std::fprintf(trace, "R %d %d %d %d %d %d %d %d\n", x1, y1, x2, y2, c.r, c.g, c.b,
-                     fill ? 1 : 0);
+    if (trace.On()) {
+        trace.Text("R ").Int(x1).Text(" ").Int(y1).Text(" ").Int(x2).Text(" ").Int(y2).Text(" ");
+        trace.Int(c.r).Text(" ").Int(c.g).Text(" ").Int(c.b).Text(fill ? " 1" : " 0").EndLine();
     }
     backend->drawBox(x1, y1, x2, y2, c, fill);
 }
@@ -205,13 +217,17 @@ void SetFontSize(int size) {
 
 void DrawText(int x, int y, Rgb colour, const char* text) {
     const Rgb c{Reduce(colour.r), Reduce(colour.g), Reduce(colour.b)};
-    if (trace != nullptr) {
-        std::fprintf(trace, "T %d %d %d %d %d %d %s\n", x, y, c.r, c.g, c.b, fontSize, text);
+    if (trace.On()) {
+        trace.Text("T ").Int(x).Text(" ").Int(y).Text(" ").Int(c.r).Text(" ").Int(c.g).Text(" ");
+        trace.Int(c.b).Text(" ").Int(fontSize).Text(" ").Text(text).EndLine();
     }
     backend->drawText(x, y, c, fontSize, text);
 }
 
 void DrawFormatText(int x, int y, Rgb colour, const char* format, ...) {
+    if (!DrawingSeen()) {
+        return;
+    }
     std::array<char, 256> buffer{};
     va_list args;
     va_start(args, format);
@@ -235,8 +251,8 @@ void PlaySound(SoundHandle sound) {
     if (entry == nullptr) {
         return;
     }
-    if (trace != nullptr) {
-        std::fprintf(trace, "P %s\n", entry->path.c_str());
+    if (trace.On()) {
+        trace.Text("P ").Text(entry->path).EndLine();
     }
     backend->playSound(entry->backendId);
 }
@@ -246,8 +262,8 @@ void StopSound(SoundHandle sound) {
     if (entry == nullptr) {
         return;
     }
-    if (trace != nullptr) {
-        std::fprintf(trace, "S %s\n", entry->path.c_str());
+    if (trace.On()) {
+        trace.Text("S ").Text(entry->path).EndLine();
     }
     backend->stopSound(entry->backendId);
 }

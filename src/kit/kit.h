@@ -18,6 +18,10 @@ struct Rgb {
 void SetBackgroundColour(Rgb colour);
 void WaitKey(); // returns at once when the window is gone (the usual way the loop ends)
 
+// False when no draw can be seen: a headless run that is not traced. The draw pass is then
+// skipped; drawing would change nothing.
+bool DrawingSeen();
+
 // Drawing, images with transparency. Rectangles exclude their right and bottom edges.
 GraphicHandle LoadGraph(const char* path);
 void DrawGraph(int x, int y, GraphicHandle image);

@@ -19,6 +19,9 @@ struct Setup {
 
 bool Start(const Setup& setup); // false when the backend cannot start
 void End();
+// Writes out what the trace holds so far; false once any write of it failed (the run then ends
+// before its next Frame).
+bool FlushTrace();
 
 // A start-up error in a message box, for a player who started the game from a menu and sees no
 // terminal. Only for runs with somebody to dismiss it: never headless or replaying.

@@ -9,8 +9,14 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
+
+#include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -45,13 +51,37 @@ struct FileStart {
     std::size_t length = 0; // 0 also when the file cannot be opened
 };
 
+// Read with the system's own calls: unlike a stream they allocate nothing, and the dead phase
+// saves every Frame.
 FileStart ReadFileStart(const std::filesystem::path& path) {
     FileStart start;
-    std::ifstream file(path, std::ios::binary);
-    if (file) {
-        file.read(reinterpret_cast<char*>(start.bytes.data()), std::streamsize(start.bytes.size()));
-        start.length = std::size_t(file.gcount());
+#ifdef _WIN32
+    const int file = _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
+#else
+    const int file = open(path.c_str(), O_RDONLY);
+#endif
+    if (file < 0) {
+        return start;
     }
+    // Until the buffer is full or the file ends.
+    while (start.length < start.bytes.size()) {
+        unsigned char* into = start.bytes.data() + start.length;
+        const std::size_t wanted = start.bytes.size() - start.length;
+#ifdef _WIN32
+        const int got = _read(file, into, unsigned(wanted));
+#else
+        const auto got = read(file, into, wanted);
+#endif
+        if (got <= 0) {
+            break;
+        }
+        start.length += std::size_t(got);
+    }
+#ifdef _WIN32
+    _close(file);
+#else
+    close(file);
+#endif
     return start;
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <tuple>
 
 TEST(HitRegistry, EntriesOnTheBoxEdgeAreOutside) {
@@ -58,4 +60,60 @@ TEST(HitRegistry, ClearingRemovesEveryEntry) {
     ClearHitRegistry();
     EXPECT_TRUE(IsClear(HitGroup::EnemyBullets, 50, 50, 20, 5));
     EXPECT_EQ(EntryX(HitGroup::EnemyBullets, 199), 0);
+}
+
+// The registry against the plain definition: every present slot within the group's size, tested
+// one by one. Random publications (inside and far outside the field, appearing, moving, leaving)
+// and random boxes, edges included, must give the same answers.
+TEST(HitRegistry, AnswersAsTestingEveryPresentEntry) {
+    struct Entry {
+        int x = 0, y = 0, value = 0;
+        bool present = false;
+    };
+    constexpr int sizes[HitGroups] = {1, 120, 100, 200, 200};
+    std::array<std::array<Entry, HitEntries>, HitGroups> model{};
+    std::uint64_t state = 99;
+    const auto next = [&](int n) { // 0 .. n - 1
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return int((state >> 33) % std::uint64_t(n));
+    };
+    const auto coordinate = [&] {
+        switch (next(8)) {
+        case 0:
+            return next(4000) - 2000; // far outside the field
+        case 1:
+            return 100; // many on one spot
+        default:
+            return next(900) - 100;
+        }
+    };
+    ClearHitRegistry();
+    for (int round = 0; round < 300; ++round) {
+        const int g = next(HitGroups);
+        const auto group = HitGroup(g);
+        for (int k = next(60); k > 0; --k) {
+            const int i = next(HitEntries); // past the group's size too
+            Entry& e = model[std::size_t(g)][std::size_t(i)];
+            e = {coordinate(), coordinate(), next(7) - 2, next(3) != 0};
+            SetEntry(group, i, e.x, e.y, e.present, e.value);
+        }
+        for (int q = 0; q < 40; ++q) {
+            const int qg = next(HitGroups);
+            // Whole and half coordinates put entries right on the box's edges.
+            const double x = coordinate() + 0.5 * next(2);
+            const double y = coordinate() + 0.5 * next(2);
+            const double hw = next(3) == 0 ? 40 : 20, hh = next(2) == 0 ? 5 : 40;
+            int sum = 0;
+            bool clear = true;
+            for (int i = 0; i < sizes[qg]; ++i) {
+                const Entry& e = model[std::size_t(qg)][std::size_t(i)];
+                if (e.present && x + hw > e.x && e.x > x - hw && y + hh > e.y && e.y > y - hh) {
+                    sum += e.value;
+                    clear = false;
+                }
+            }
+            ASSERT_EQ(SumOverlaps(HitGroup(qg), x, y, hw, hh), sum) << round << " " << q;
+            ASSERT_EQ(IsClear(HitGroup(qg), x, y, hw, hh), clear) << round << " " << q;
+        }
+    }
 }

@@ -27,17 +27,17 @@ KitSession::~KitSession() {
 }
 
 std::string KitSession::Trace() {
-    std::fflush(trace_);
+    kit::FlushTrace();
     return std::string(buffer_, size_);
 }
 
 void KitSession::ClearTrace() {
-    std::fflush(trace_);
+    kit::FlushTrace();
     mark_ = size_;
 }
 
 std::string KitSession::Since() {
-    std::fflush(trace_);
+    kit::FlushTrace();
     return std::string(buffer_ + mark_, size_ - mark_);
 }
 
