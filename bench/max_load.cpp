@@ -24,18 +24,8 @@ void FillEveryPool() {
                                        1000000);
     }
     for (int i = 0; i < 200; ++i) {
-        EnemyBullet& b = enemy_bullets_testing::Slot(i);
-        b = EnemyBullet{};
-        b.x = 20 + (i * 37) % 660;
-        b.y = 100 + (i * 53) % 500;
-        b.kind = BulletKind(i % 3);
-        b.image = i % 4;
-        b.motionA = i % 3 == 0 ? 0.5 : 10;
-        b.motionB = -0.25;
-        b.speed = 1;
-        b.targetX = ship.x;
-        b.targetY = ship.y;
-        b.alive = true;
+        SpawnEnemyBullet(BulletKind(i % 3), i % 4, 20 + (i * 37) % 660, 100 + (i * 53) % 500,
+                         i % 3 == 0 ? 0.5 : 10, -0.25, 1);
     }
     for (int i = 0; i < 120; ++i) {
         SpawnGunShot(30 + (i * 41) % 640, 200 + (i * 29) % 400, (i % 5) - 2, 1, 2, i % 2 == 0);

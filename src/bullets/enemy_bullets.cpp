@@ -17,6 +17,7 @@ constexpr int BulletSlots = 200;
 constexpr double Pi = std::numbers::pi;
 
 std::array<EnemyBullet, BulletSlots> enemyBullets{};
+FreeSlots<BulletSlots> bulletFree;
 std::array<kit::GraphicHandle, 4> enemyBulletImages{-1, -1, -1, -1};
 
 // Heading angle from the launch point toward the target. The formula has no direction when the
@@ -101,6 +102,7 @@ void LoadEnemyBullets() {
     for (EnemyBullet& b : enemyBullets) {
         b.alive = false;
     }
+    bulletFree.Reset();
     enemyBulletImages[0] = kit::LoadGraph("data/es.png");
     enemyBulletImages[1] = kit::LoadGraph("data/es2.png");
     enemyBulletImages[2] = kit::LoadGraph("data/es3.png");
@@ -109,7 +111,7 @@ void LoadEnemyBullets() {
 
 void SpawnEnemyBullet(BulletKind kind, int image, double x, double y, double motionA,
                       double motionB, double speed) {
-    EnemyBullet* b = FindFreeSlot(enemyBullets);
+    EnemyBullet* b = bulletFree.Take(enemyBullets);
     if (b == nullptr) {
         return; // a full pool drops the bullet
     }
@@ -145,6 +147,7 @@ void UpdateEnemyBullets() {
         if (b.x <= -100 || b.x >= 800 || b.y <= -100 || b.y >= 800) {
             b.alive = false;
         }
+        bulletFree.Mark(std::size_t(i), b.alive);
     }
 }
 
@@ -159,6 +162,7 @@ void DrawEnemyBullets() {
 namespace enemy_bullets_testing {
 
 EnemyBullet& Slot(int index) {
+    bulletFree.Distrust();
     return enemyBullets[std::size_t(index)];
 }
 

@@ -15,6 +15,7 @@
 namespace {
 
 std::array<ExShot, ExShotSlots> exShotPool;
+FreeSlots<ExShotSlots> exShotFree;
 kit::GraphicHandle exShotImage = -1;
 
 } // namespace
@@ -24,10 +25,11 @@ void LoadExShots() {
     for (ExShot& s : exShotPool) {
         s.alive = false;
     }
+    exShotFree.Reset();
 }
 
 void SpawnExShot(ExShotKind kind, double x, double y, double vx, double upSpeed, bool stopOnHit) {
-    ExShot* slot = FindFreeSlot(exShotPool);
+    ExShot* slot = exShotFree.Take(exShotPool);
     if (slot != nullptr) {
         slot->x = x;
         slot->y = y;
@@ -66,6 +68,7 @@ void UpdateExShots() {
         if (s.alive && (s.x <= -100 || s.x >= 800 || s.y <= -100 || s.y >= 800)) {
             s.alive = false;
         }
+        exShotFree.Mark(std::size_t(i), s.alive);
     }
 }
 

@@ -13,6 +13,7 @@ namespace {
 
 // Never cleared by a reset: explosions running at a restart finish in the next game.
 std::array<Explosion, ExplosionSlots> explosionPool;
+FreeSlots<ExplosionSlots> explosionFree;
 std::array<kit::GraphicHandle, 3> explosionImages = {-1, -1, -1};
 
 } // namespace
@@ -24,7 +25,7 @@ void LoadExplosionImages() {
 }
 
 void SpawnExplosion(ExplosionKind kind, double x, double y) {
-    Explosion* slot = FindFreeSlot(explosionPool);
+    Explosion* slot = explosionFree.Take(explosionPool);
     if (slot == nullptr) {
         return;
     }
@@ -53,6 +54,7 @@ void UpdateExplosions() {
         }
         if (e.age == 30) {
             e.alive = false;
+            explosionFree.Mark(std::size_t(&e - explosionPool.data()), false);
         }
     }
 }

@@ -15,6 +15,7 @@
 namespace {
 
 std::array<GunShot, GunShotSlots> gunShotPool;
+FreeSlots<GunShotSlots> gunShotFree;
 kit::GraphicHandle gunShotImage = -1;
 
 } // namespace
@@ -24,10 +25,11 @@ void LoadGunShots() {
     for (GunShot& s : gunShotPool) {
         s.alive = false;
     }
+    gunShotFree.Reset();
 }
 
 void SpawnGunShot(int x, int y, int vx, int upSpeed, int damage, bool stopOnHit) {
-    GunShot* slot = FindFreeSlot(gunShotPool);
+    GunShot* slot = gunShotFree.Take(gunShotPool);
     if (slot == nullptr) {
         return;
     }
@@ -62,6 +64,7 @@ void UpdateGunShots() {
             AddMiss();
             s.alive = false;
         }
+        gunShotFree.Mark(std::size_t(i), s.alive);
     }
 }
 

@@ -28,6 +28,7 @@ constexpr int InvaderSlots = 100;
 constexpr kit::Rgb White{255, 255, 255};
 
 std::array<Invader, InvaderSlots> invaderPool{};
+FreeSlots<InvaderSlots> invaderFree;
 std::array<kit::GraphicHandle, 2> invaderImages{-1, -1};
 
 int levelKills = 0;    // kills since the Level last rose
@@ -41,7 +42,7 @@ int rankUpTimer = 0;
 int lastMilestone = 0;
 
 void SpawnInvader(int movementKind, double x, double y, int firePattern) {
-    Invader* slot = FindFreeSlot(invaderPool);
+    Invader* slot = invaderFree.Take(invaderPool);
     if (slot == nullptr) {
         return;
     }
@@ -102,6 +103,7 @@ void UpdateInvaderSlot(int index) {
     if (inv.x <= -100 || inv.x >= 800 || inv.y <= -100 || inv.y >= 800) {
         inv.alive = false; // gone without explosion or score
     }
+    invaderFree.Mark(std::size_t(index), inv.alive);
 }
 
 void SettleAllClearBonus() {
@@ -164,6 +166,7 @@ void LoadInvaders() {
     for (Invader& inv : invaderPool) {
         inv.alive = false;
     }
+    invaderFree.Reset();
     invaderImages[0] = kit::LoadGraph("data/en1.png");
     invaderImages[1] = kit::LoadGraph("data/en1-2.png");
 }
@@ -237,6 +240,7 @@ void DrawInvaders() {
 namespace invaders_testing {
 
 Invader& Slot(int index) {
+    invaderFree.Distrust();
     return invaderPool[std::size_t(index)];
 }
 
@@ -249,6 +253,7 @@ void PlaceInvader(int index, double x, double y, int movementKind, int firePatte
     inv.firePattern = firePattern;
     inv.hp = hp;
     inv.alive = true;
+    invaderFree.Mark(std::size_t(index), true);
 }
 
 int& LevelKills() {

@@ -209,7 +209,11 @@ bool ReplaceFile(const fs::path& file, const void* bytes, std::size_t size) {
         beforeWrite();
     }
     const fs::path target = WriteTarget(file);
-    const fs::path temporary = WithSuffix(target, "." + std::to_string(ProcessId()) + ".tmp");
+    // Appended piece by piece: GCC 12 wrongly warns (-Wrestrict) about "." + string at -O2.
+    std::string suffix = ".";
+    suffix += std::to_string(ProcessId());
+    suffix += ".tmp";
+    const fs::path temporary = WithSuffix(target, suffix);
     std::error_code error;
     if (!WriteDurably(temporary, bytes, size)) {
         fs::remove(temporary, error);
