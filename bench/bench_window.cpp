@@ -14,8 +14,10 @@
 #include "kit/kit_setup.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -67,11 +69,23 @@ void (*work)() = nullptr;
 
 // One Frame of the platform's loop; what the previous Frame allocated, its picture's showing
 // included, is counted here.
+std::vector<double> starts; // ms
+
+double WallMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+}
+
 void MeasuredFrame() {
     const std::uint64_t now = Allocations();
+    if (frame >= WarmUp) {
+        starts.push_back(WallMs());
+    }
     if (++frame == WarmUp) {
         cpuStart = ProcessCpuMs();
         allocations.reserve(100000);
+        starts.reserve(100000);
     } else if (frame > WarmUp) {
         allocations.push_back(now - before);
     }
@@ -84,6 +98,18 @@ void Measure(void (*frameWork)()) {
     before = Allocations();
     kit::RunLoop(MeasuredFrame);
     Report(allocations, ProcessCpuMs() - cpuStart);
+    // How evenly the Frames start: the spacing of the pictures shown.
+    double sum = 0, squares = 0;
+    const std::size_t n = starts.size() > 1 ? starts.size() - 1 : 1;
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+        sum += starts[i] - starts[i - 1];
+    }
+    const double mean = sum / double(n);
+    for (std::size_t i = 1; i < starts.size(); ++i) {
+        squares += (starts[i] - starts[i - 1] - mean) * (starts[i] - starts[i - 1] - mean);
+    }
+    std::printf("interval_ms_mean %.3f interval_ms_sd %.3f\n", mean,
+                std::sqrt(squares / double(n)));
 }
 
 } // namespace

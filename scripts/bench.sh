@@ -72,6 +72,7 @@ for i in 1 2 3; do
     "$bin/bench/bench_window" maxload 300 | field cpu_ms_per_frame >> game_cpu.txt
 done
 "$bin/bench/bench_window" replay busy.replay 1800 > typical.txt
+"$bin/bench/bench_window" replay title.replay 600 > pacing.txt
 for i in 1 2 3 4 5 6 7; do
     s=\$(now); "$bin/bench/minimal_sdl" empty.trace 1; e=\$(now); echo \$(( (e - s) / 1000000 )) >> plain_start.txt
     s=\$(now); "$bin/zorbathex" --replay one.replay; e=\$(now); echo \$(( (e - s) / 1000000 )) >> game_start.txt
@@ -80,13 +81,16 @@ done
 WINDOW
     xvfb-run -a -s "-screen 0 1024x768x24" bash window.sh 2>/dev/null
     median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+    pick() { awk -v k="$2" '{ for (i = 1; i < NF; i++) if ($i == k) print $(i + 1) }' "$1"; }
     plain=$(median plain_cpu.txt)
     game=$(median game_cpu.txt)
     row "windowed CPU ms/Frame at max load, game" "$game" ""
     row "windowed CPU ms/Frame, plain SDL program" "$plain" ""
     row "  ratio game / plain" "$(awk -v g="$game" -v p="$plain" 'BEGIN { printf "%.2f", g / p }')" "<= 0.6"
-    row "windowed allocations per Frame, typical play" \
-        "$(awk '{ for (i = 1; i < NF; i++) if ($i == "allocs_per_frame_median") print $(i + 1) }' typical.txt)" "<= 5"
+    row "windowed allocations per Frame, typical play" "$(pick typical.txt allocs_per_frame_median)" "<= 5"
+    row "windowed title: CPU ms/Frame (pacing included)" "$(pick pacing.txt cpu_ms_per_frame)" ""
+    row "windowed title: Frame interval mean (ms)" "$(pick pacing.txt interval_ms_mean)" "16.667"
+    row "windowed title: Frame interval sd (ms)" "$(pick pacing.txt interval_ms_sd)" "< 0.5 (quiet machine)"
     row "start-up to the title, game (ms, median)" "$(median game_start.txt)" ""
     row "start-up, plain SDL program (ms, median)" "$(median plain_start.txt)" ""
     row "  ratio game / plain" \

@@ -10,10 +10,12 @@
 #include <SDL_ttf.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -410,23 +412,33 @@ bool Pass(bool (*frame)()) {
     return true;
 }
 
-// Between passes: sleeps most of the time to the next Frame, then yields until it is due; while
-// paused, sleeps until an event comes (or a tenth of a second passes).
+// How early a sleep is asked to end before the Frame is due; the rest is spun. A timer sleep
+// wakes late by up to about 60 microseconds on Linux (the default timer slack); Windows timers are
+// coarser.
+#ifdef _WIN32
+constexpr double SpinMarginUs = 2000;
+#else
+constexpr double SpinMarginUs = 80;
+#endif
+
+// Between passes: one precise sleep to just before the next Frame, then a spin of at most a few
+// tens of microseconds; while paused, sleeps until an event comes (or a tenth of a second passes).
 void WaitForPass() {
     if (Paused()) {
         SDL_WaitEventTimeout(nullptr, 100);
         return;
     }
-    const std::uint64_t frequency = SDL_GetPerformanceFrequency();
     const std::uint64_t now = SDL_GetPerformanceCounter();
-    if (now < nextFrameAt) {
-        const std::uint64_t remainingMs = (nextFrameAt - now) * 1000 / frequency;
-        if (remainingMs > 2) {
-            SDL_Delay(Uint32(remainingMs - 2));
-        }
-        while (!FrameDue()) {
-            SDL_Delay(0);
-        }
+    if (now >= nextFrameAt) {
+        return;
+    }
+    const double remainingUs =
+        double(nextFrameAt - now) * 1e6 / double(SDL_GetPerformanceFrequency());
+    if (remainingUs > SpinMarginUs) {
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::int64_t(remainingUs - SpinMarginUs)));
+    }
+    while (!FrameDue()) {
     }
 }
 
