@@ -9,24 +9,13 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
+#include <utility>
 
 namespace {
 
 std::uint64_t ClockSeed() {
     return static_cast<std::uint64_t>(
         std::chrono::high_resolution_clock::now().time_since_epoch().count());
-}
-
-bool ReadFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return !in.bad();
 }
 
 bool WriteFile(const std::string& path, const std::string& text) {
@@ -70,18 +59,13 @@ int main(int argc, char** argv) {
 
     kit::Replay replay;
     if (!options->replay.empty()) {
-        std::string text, error;
-        if (!ReadFile(options->replay, text)) {
-            std::fprintf(stderr, "zorbathex: %s: cannot read the replay\n",
-                         options->replay.c_str());
-            return 2;
-        }
-        const auto parsed = kit::ParseReplay(text, options->replay, error);
+        std::string error;
+        auto parsed = kit::ReadReplayFile(options->replay, error);
         if (!parsed) {
             std::fprintf(stderr, "zorbathex: %s\n", error.c_str());
             return 2;
         }
-        replay = *parsed;
+        replay = std::move(*parsed);
         setup.replay = &replay;
         setup.seed = replay.seed;
     }
@@ -92,7 +76,7 @@ int main(int argc, char** argv) {
         std::FILE* probe = std::fopen(options->record.c_str(), "ab");
         if (probe == nullptr) {
             std::fprintf(stderr, "zorbathex: %s: cannot write the replay\n",
-                         options->record.c_str());
+                         kit::Printable(options->record, options->record.size()).c_str());
             return 2;
         }
         std::fclose(probe);
@@ -113,8 +97,9 @@ int main(int argc, char** argv) {
     } else if (!options->trace.empty()) {
         traceFile = std::fopen(options->trace.c_str(), "w");
         if (traceFile == nullptr) {
-            std::fprintf(stderr, "zorbathex: %s: cannot write the trace\n", options->trace.c_str());
-            return 1;
+            std::fprintf(stderr, "zorbathex: %s: cannot write the trace\n",
+                         kit::Printable(options->trace, options->trace.size()).c_str());
+            return 2;
         }
     }
     setup.trace = traceFile;

@@ -1,31 +1,93 @@
 // options.cpp -- the command line, through CLI11.
 #include "frame/options.h"
 
+#include "kit/replay.h"
+
 #include <CLI/CLI.hpp>
 
+#include <array>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 
 #ifndef ZORBATHEX_VERSION
 #define ZORBATHEX_VERSION "0.0.0"
 #endif
 
+namespace {
+
+// --seed takes exactly what a replay file's seed line takes.
+const CLI::Validator SeedNumber(
+    [](std::string& text) {
+        std::uint64_t seed = 0;
+        return kit::ParseSeed(text, seed)
+                   ? std::string()
+                   : "must be a whole number from 0 to 18446744073709551615, not '" +
+                         kit::Printable(text, 24) + "'";
+    },
+    "", "seed");
+
+// An empty path would otherwise read as "option not given".
+const CLI::Validator
+    NonEmptyPath([](std::string& text) { return text.empty() ? "an empty path" : std::string(); },
+                 "", "path");
+
+// Two names of one file, also through links; the file need not exist yet.
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    if (std::filesystem::equivalent(a, b, error)) {
+        return true;
+    }
+    // Absolute first, so "f" and "./f" resolve alike when f does not exist.
+    const auto canonicalA = std::filesystem::weakly_canonical(std::filesystem::absolute(a), error);
+    const auto canonicalB = std::filesystem::weakly_canonical(std::filesystem::absolute(b), error);
+    return !error && canonicalA == canonicalB;
+}
+
+// The first two options that name one file, as "--x and --y", or empty.
+std::string SharedFile(const Options& options) {
+    const std::array<std::pair<const char*, const std::string*>, 3> files = {{
+        {"--replay", &options.replay},
+        {"--record", &options.record},
+        {"--trace", &options.trace},
+    }};
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        for (std::size_t j = i + 1; j < files.size(); ++j) {
+            const std::string& a = *files[i].second;
+            const std::string& b = *files[j].second;
+            // "-" for the trace is standard output, never a file.
+            const bool stdoutTrace = files[j].second == &options.trace && b == "-";
+            if (!a.empty() && !b.empty() && !stdoutTrace && SameFile(a, b)) {
+                return std::string(files[i].first) + " and " + files[j].first;
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace
+
 std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     Options options;
     CLI::App app{"ZORBATHEX: a fixed-screen arcade shooter.", "zorbathex"};
     app.set_version_flag("--version", std::string("zorbathex ") + ZORBATHEX_VERSION);
-    std::uint64_t seed = 0;
+    std::string seedText;
     auto* seedOption =
-        app.add_option("--seed", seed, "seed of the random generator (default: from the clock)");
+        app.add_option("--seed", seedText, "seed of the random generator (default: from the clock)")
+            ->type_name("N")
+            ->check(SeedNumber);
     auto* recordOption =
         app.add_option("--record", options.record, "write this session's replay to FILE at exit")
-            ->type_name("FILE");
+            ->type_name("FILE")
+            ->check(NonEmptyPath);
     auto* replayOption =
         app.add_option("--replay", options.replay, "play the replay FILE instead of the keyboard")
-            ->type_name("FILE");
+            ->type_name("FILE")
+            ->check(NonEmptyPath);
     app.add_option("--trace", options.trace,
                    "write one line per kit operation to OUT ('-' for standard output)")
-        ->type_name("OUT");
+        ->type_name("OUT")
+        ->check(NonEmptyPath);
     auto* headlessFlag =
         app.add_flag("--headless", options.headless, "no window, no sound, no pacing");
     headlessFlag->needs(replayOption);
@@ -46,7 +108,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
         exitCode = 2;
         return std::nullopt;
     }
+    if (const std::string shared = SharedFile(options); !shared.empty()) {
+        std::cerr << "zorbathex: " << shared << " name the same file\n" << app.help();
+        exitCode = 2;
+        return std::nullopt;
+    }
     if (*seedOption) {
+        std::uint64_t seed = 0;
+        kit::ParseSeed(seedText, seed);
         options.seed = seed;
     }
     return options;

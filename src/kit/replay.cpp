@@ -5,6 +5,8 @@
 
 #include <array>
 #include <charconv>
+#include <cstdio>
+#include <filesystem>
 
 namespace kit {
 
@@ -51,7 +53,7 @@ std::vector<std::string_view> SplitWords(std::string_view line) {
 }
 
 // Plain decimal digits only: no sign, no spaces, and the value must fit.
-template <typename T> bool ParseNumber(std::string_view text, T& value) {
+template <typename T> bool ParseDecimal(std::string_view text, T& value) {
     if (text.empty() || text.front() < '0' || text.front() > '9') {
         return false;
     }
@@ -62,6 +64,9 @@ template <typename T> bool ParseNumber(std::string_view text, T& value) {
 std::string Problem(std::string_view name, int line, std::string_view what) {
     return std::string(name) + ":" + std::to_string(line) + ": " + std::string(what);
 }
+
+// Longest key name echoed back in a message.
+constexpr std::size_t MaxShownKey = 24;
 
 // Parses KEYS into a mask; an empty string on success, else what is wrong.
 std::string ParseKeys(std::string_view text, std::uint8_t& keys) {
@@ -81,7 +86,7 @@ std::string ParseKeys(std::string_view text, std::uint8_t& keys) {
             }
         }
         if (found == nullptr) {
-            return "unknown key '" + std::string(name) + "'";
+            return "unknown key '" + Printable(name, MaxShownKey) + "'";
         }
         if ((keys & found->bit) != 0) {
             return "key '" + std::string(name) + "' given twice";
@@ -94,77 +99,190 @@ std::string ParseKeys(std::string_view text, std::uint8_t& keys) {
     }
 }
 
+// The parser, fed one line at a time, so a string and a file stream read alike.
+class ReplayParser {
+  public:
+    explicit ReplayParser(std::string_view name) : name_(name) {}
+
+    int LineNumber() const {
+        return lineNumber_;
+    }
+
+    // The next line, without its '\n'. False, with error set, when it is wrong.
+    bool Line(std::string_view line, std::string& error) {
+        ++lineNumber_;
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (line.size() > MaxReplayLineBytes) {
+            return Fail(error, LongLine());
+        }
+        const std::vector<std::string_view> words = SplitWords(line);
+        if (words.empty() || words.front().front() == '#') {
+            return true;
+        }
+        ++meaningful_;
+        if (meaningful_ == 1) {
+            return line == Header || Fail(error, "the first line must be 'ZORBATHEX-REPLAY 1'");
+        }
+        if (meaningful_ == 2) {
+            if (words.size() != 2 || words[0] != "seed") {
+                return Fail(error, "expected 'seed N'");
+            }
+            return ParseSeed(words[1], replay_.seed) ||
+                   Fail(error, "the seed must be a whole number from 0 to 18446744073709551615");
+        }
+        if (words.size() != 2) {
+            return Fail(error, "expected 'COUNT KEYS'");
+        }
+        ReplayRun run;
+        if (!ParseDecimal(words[0], run.count) || run.count < 1 || run.count > MaxReplayCount) {
+            return Fail(error, "the count must be a whole number from 1 to 100000000");
+        }
+        const std::string keysProblem = ParseKeys(words[1], run.keys);
+        if (!keysProblem.empty()) {
+            return Fail(error, keysProblem);
+        }
+        replay_.runs.push_back(run);
+        return true;
+    }
+
+    // After the last line: the replay, or none with error set.
+    std::optional<Replay> Finish(std::string& error) {
+        if (meaningful_ == 0) {
+            error = Problem(name_, lineNumber_ == 0 ? 1 : lineNumber_,
+                            "the first line must be 'ZORBATHEX-REPLAY 1'");
+            return std::nullopt;
+        }
+        if (meaningful_ == 1) {
+            error = Problem(name_, lineNumber_, "missing 'seed N' line");
+            return std::nullopt;
+        }
+        return std::move(replay_);
+    }
+
+    static std::string LongLine() {
+        return "a line longer than " + std::to_string(MaxReplayLineBytes) + " bytes";
+    }
+
+    // What is wrong with the line being read.
+    bool Fail(std::string& error, std::string_view what) const {
+        error = Problem(name_, lineNumber_, what);
+        return false;
+    }
+
+  private:
+    std::string_view name_;
+    Replay replay_;
+    int lineNumber_ = 0;
+    int meaningful_ = 0; // header, seed, then Frame lines
+};
+
+struct File {
+    std::FILE* f;
+    ~File() {
+        if (f != nullptr) {
+            std::fclose(f);
+        }
+    }
+};
+
 } // namespace
+
+bool ParseSeed(std::string_view text, std::uint64_t& seed) {
+    return ParseDecimal(text, seed);
+}
+
+std::string Printable(std::string_view text, std::size_t limit) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i == limit) {
+            out += "...";
+            break;
+        }
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F && c != '\\') {
+            out += char(c);
+        } else {
+            constexpr std::string_view Hex = "0123456789abcdef";
+            out += "\\x";
+            out += Hex[c >> 4];
+            out += Hex[c & 15];
+        }
+    }
+    return out;
+}
 
 std::optional<Replay> ParseReplay(std::string_view text, std::string_view name,
                                   std::string& error) {
-    Replay replay;
-    int lineNumber = 0;
-    int meaningful = 0; // header, seed, then Frame lines
+    ReplayParser parser(name);
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
         if (end == std::string_view::npos) {
             end = text.size();
         }
-        std::string_view line = text.substr(pos, end - pos);
+        if (!parser.Line(text.substr(pos, end - pos), error)) {
+            return std::nullopt;
+        }
         pos = end + 1;
-        ++lineNumber;
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
-        const std::vector<std::string_view> words = SplitWords(line);
-        if (words.empty() || words.front().front() == '#') {
-            continue;
-        }
-        ++meaningful;
-        if (meaningful == 1) {
-            if (line != Header) {
-                error = Problem(name, lineNumber, "the first line must be 'ZORBATHEX-REPLAY 1'");
-                return std::nullopt;
-            }
-            continue;
-        }
-        if (meaningful == 2) {
-            if (words.size() != 2 || words[0] != "seed") {
-                error = Problem(name, lineNumber, "expected 'seed N'");
-                return std::nullopt;
-            }
-            if (!ParseNumber(words[1], replay.seed)) {
-                error = Problem(name, lineNumber,
-                                "the seed must be a whole number from 0 to "
-                                "18446744073709551615");
-                return std::nullopt;
-            }
-            continue;
-        }
-        if (words.size() != 2) {
-            error = Problem(name, lineNumber, "expected 'COUNT KEYS'");
-            return std::nullopt;
-        }
-        ReplayRun run;
-        if (!ParseNumber(words[0], run.count) || run.count < 1 || run.count > MaxReplayCount) {
-            error =
-                Problem(name, lineNumber, "the count must be a whole number from 1 to 100000000");
-            return std::nullopt;
-        }
-        const std::string keysProblem = ParseKeys(words[1], run.keys);
-        if (!keysProblem.empty()) {
-            error = Problem(name, lineNumber, keysProblem);
-            return std::nullopt;
-        }
-        replay.runs.push_back(run);
     }
-    if (meaningful == 0) {
-        error = Problem(name, lineNumber == 0 ? 1 : lineNumber,
-                        "the first line must be 'ZORBATHEX-REPLAY 1'");
+    return parser.Finish(error);
+}
+
+std::optional<Replay> ReadReplayFile(const std::string& path, std::string& error) {
+    const std::string name = Printable(path, path.size());
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        error = name + ": is a folder, not a replay file";
         return std::nullopt;
     }
-    if (meaningful == 1) {
-        error = Problem(name, lineNumber, "missing 'seed N' line");
+    const File file{std::fopen(path.c_str(), "rb")};
+    if (file.f == nullptr) {
+        error = name + ": cannot read the replay";
         return std::nullopt;
     }
-    return replay;
+    ReplayParser parser(name);
+    std::string line;
+    std::array<char, 1 << 16> buffer{};
+    std::uint64_t total = 0;
+    while (const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), file.f)) {
+        total += got;
+        std::string_view rest(buffer.data(), got);
+        while (!rest.empty()) {
+            const std::size_t newline = rest.find('\n');
+            line.append(rest.substr(0, newline));
+            // The limit leaves out the line ending, and this CR may be part of one.
+            const bool crLast = line.size() == MaxReplayLineBytes + 1 && line.back() == '\r';
+            if (line.size() > MaxReplayLineBytes && !crLast) {
+                // Named before it is read to its end, which may never come (/dev/zero).
+                error = Problem(name, parser.LineNumber() + 1, ReplayParser::LongLine());
+                return std::nullopt;
+            }
+            if (newline == std::string_view::npos) {
+                break;
+            }
+            if (!parser.Line(line, error)) {
+                return std::nullopt;
+            }
+            line.clear();
+            rest.remove_prefix(newline + 1);
+        }
+        if (total > MaxReplayFileBytes) {
+            error = Problem(name, parser.LineNumber() + 1,
+                            "the file is larger than " + std::to_string(MaxReplayFileBytes) +
+                                " bytes, too large for a replay");
+            return std::nullopt;
+        }
+    }
+    if (std::ferror(file.f) != 0) {
+        error = name + ": cannot read the replay";
+        return std::nullopt;
+    }
+    if (!line.empty() && !parser.Line(line, error)) {
+        return std::nullopt;
+    }
+    return parser.Finish(error);
 }
 
 std::string FormatReplay(const Replay& replay) {

@@ -31,10 +31,25 @@ struct Replay {
 };
 
 constexpr std::uint32_t MaxReplayCount = 100000000;
+// Limits on what is read, so a wrong file (a device, a huge log) is refused instead of filling
+// memory: a Frame line is a few bytes, and a long session a few megabytes. A line's length leaves
+// out its ending (LF or CR LF).
+constexpr std::size_t MaxReplayLineBytes = 4096;
+constexpr std::uint64_t MaxReplayFileBytes = 64u << 20;
+
+// A seed as replay files and --seed write it: plain decimal digits, 0 .. 2^64-1, nothing else.
+bool ParseSeed(std::string_view text, std::uint64_t& seed);
 
 // Parses a replay; on failure, error holds "NAME:LINE: what is wrong".
 std::optional<Replay> ParseReplay(std::string_view text, std::string_view name, std::string& error);
+// Reads the replay file at path as a stream, within the limits above; on failure, error holds one
+// line naming the file (and the line, when one is at fault).
+std::optional<Replay> ReadReplayFile(const std::string& path, std::string& error);
 std::string FormatReplay(const Replay& replay);
+
+// Text made safe for a one-line message: bytes outside printable ASCII become \xNN, and text
+// longer than limit bytes is cut, ending in "...".
+std::string Printable(std::string_view text, std::size_t limit);
 
 // The scan code of each ReplayKey bit, in bit order.
 int ReplayKeyScanCode(int bit);

@@ -1,6 +1,7 @@
 // wav_length.cpp -- RIFF/WAVE header reading for the headless sound lengths.
 #include "kit/wav_length.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -68,7 +69,18 @@ std::optional<WavInfo> ReadWavInfo(const char* path) {
             if (!haveFormat || blockAlign == 0 || info.sampleRate == 0) {
                 return std::nullopt;
             }
-            info.sampleFrames = size / blockAlign;
+            // A file that ends inside the chunk plays only what it holds, in whole sample
+            // frames, as a mixer would.
+            const long start = std::ftell(file.f);
+            if (start < 0 || std::fseek(file.f, 0, SEEK_END) != 0) {
+                return std::nullopt;
+            }
+            const long end = std::ftell(file.f);
+            if (end < start) {
+                return std::nullopt;
+            }
+            const std::uint64_t present = std::uint64_t(end - start);
+            info.sampleFrames = std::min<std::uint64_t>(size, present) / blockAlign;
             return info;
         } else if (std::fseek(file.f, long(size) + long(size & 1), SEEK_CUR) != 0) {
             return std::nullopt;

@@ -7,7 +7,7 @@
 namespace kit {
 
 struct WavInfo {
-    std::uint64_t sampleFrames = 0; // data bytes / block size
+    std::uint64_t sampleFrames = 0; // whole sample frames present in the data chunk
     std::uint32_t sampleRate = 0;
 };
 

@@ -19,23 +19,6 @@ std::string Slurp(const std::filesystem::path& path) {
     return s.str();
 }
 
-// The first line that differs, for a readable failure.
-std::string FirstDifference(const std::string& expected, const std::string& actual) {
-    std::istringstream e(expected), a(actual);
-    std::string le, la;
-    for (int line = 1;; ++line) {
-        const bool moreE = bool(std::getline(e, le));
-        const bool moreA = bool(std::getline(a, la));
-        if (!moreE && !moreA) {
-            return "no difference";
-        }
-        if (le != la || moreE != moreA) {
-            return "line " + std::to_string(line) + ": expected '" + (moreE ? le : "<end>") +
-                   "', got '" + (moreA ? la : "<end>") + "'";
-        }
-    }
-}
-
 } // namespace
 
 TEST(ReplayFiles, EachReplayGivesItsRecordedTrace) {
@@ -55,7 +38,7 @@ TEST(ReplayFiles, EachReplayGivesItsRecordedTrace) {
         }
         const std::string expected = Slurp(expectedPath);
         EXPECT_EQ(expected, run.trace)
-            << entry.path().filename() << ": " << FirstDifference(expected, run.trace);
+            << entry.path().filename() << ": " << test::FirstDifference(expected, run.trace);
         ++checked;
     }
     EXPECT_GT(checked, 0) << "no replays found in " << ZORBATHEX_REPLAY_DIR;

@@ -30,6 +30,15 @@ TEST(Replay, ParsesRunsOfKeys) {
     EXPECT_EQ(replay->runs[3].keys, 127);
 }
 
+TEST(Replay, ALineOfTheLongestLengthIsRead) {
+    std::string error;
+    const std::string comment = "# " + std::string(kit::MaxReplayLineBytes - 2, 'x');
+    const auto replay = kit::ParseReplay(
+        "ZORBATHEX-REPLAY 1\nseed 1\n" + comment + "\n2 X\n" + comment + "\r\n", "r", error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_EQ(replay->runs.size(), 1u);
+}
+
 TEST(Replay, BadLinesAreNamed) {
     const std::string ok = "ZORBATHEX-REPLAY 1\nseed 1\n";
     const std::tuple<std::string, std::string> cases[] = {
@@ -110,4 +119,68 @@ TEST(Replay, BadCommandLinesExitWith2) {
     const test::RunResult unwritable = test::RunGame(dir, "--record no/such/folder/r.replay");
     EXPECT_EQ(unwritable.status, 2);
     EXPECT_EQ(unwritable.err, "zorbathex: no/such/folder/r.replay: cannot write the replay\n");
+}
+
+// Files that are not replays: refused after reading a bounded amount, in one printable line that
+// names the file and the line.
+TEST(Replay, BadFilesGetOneSafeLine) {
+    const std::string ok = "ZORBATHEX-REPLAY 1\nseed 1\n";
+    const std::string longKey(1000, 'A');
+    const std::tuple<std::string, std::string, std::string> cases[] = {
+        // file content (none: not written), --replay argument, the message after "zorbathex: "
+        {"", "/dev/zero", "/dev/zero:1: a line longer than 4096 bytes"},
+        {"", ".", ".: is a folder, not a replay file"},
+        {"", "\"$(printf 'a\\033b')\"", "a\\x1bb: cannot read the replay"},
+        {ok + "5 \x1b]0;owned\x07\n", "r", "r:3: unknown key '\\x1b]0;owned\\x07'"},
+        {ok + std::string("5 Z\0Q\n", 6), "r", "r:3: unknown key 'Z\\x00Q'"},
+        {ok + "5 " + longKey + "\n", "r", "r:3: unknown key '" + longKey.substr(0, 24) + "...'"},
+        {ok + "5 " + std::string(1 << 20, 'A') + "\n", "r", "r:3: a line longer than 4096 bytes"},
+        {ok + "# " + std::string(4095, 'x') + "\n1 -\n", "r", "r:3: a line longer than 4096 bytes"},
+        {ok + "1 -\n" + std::string(4097, ' ') + "\n", "r", "r:4: a line longer than 4096 bytes"},
+    };
+    for (const auto& [content, argument, message] : cases) {
+        test::GameDir dir;
+        if (!content.empty()) {
+            dir.WriteFile("r", content);
+        }
+        const test::RunResult run =
+            test::RunGame(dir, "--headless --replay " + argument + " --trace t.txt");
+        EXPECT_EQ(run.status, 2) << message;
+        // Compared whole but shown cut: a failure here may be a megabyte of raw bytes.
+        EXPECT_TRUE(run.err == "zorbathex: " + message + "\n")
+            << "expected: " << message << "\ngot: " << run.err.substr(0, 200);
+        EXPECT_EQ(dir.ReadFile("t.txt"), "") << "nothing runs";
+    }
+    // An endless stream of comments ends at the size limit, on the line reached.
+    test::GameDir dir;
+    const test::RunResult run = test::RunShell(
+        dir, "yes '# " + std::string(1000, 'x') + "' | \"$GAME\" --headless --replay /dev/stdin");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.rfind("zorbathex: /dev/stdin:", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(": the file is larger than 67108864 bytes"), std::string::npos)
+        << run.err;
+}
+
+// Exit status 2 for a bad command line or input file, 1 for a failure while running; a refused
+// command line leaves every file as it was.
+TEST(Replay, ARefusedCommandLineTouchesNoFile) {
+    const std::string replay = "ZORBATHEX-REPLAY 1\nseed 1\n3 -\n";
+    const std::tuple<std::string, const char*> cases[] = {
+        {"--headless --replay r.replay --trace r.replay", "--replay and --trace name the same"},
+        {"--headless --replay r.replay --trace ./r.replay", "--replay and --trace name the same"},
+        {"--headless --replay ''", "--replay: an empty path"},
+        {"--headless --replay r.replay --trace ''", "--trace: an empty path"},
+        {"--seed -1 --record r.replay", "--seed"},
+        {"--headless --replay r.replay --trace no/such/folder/t.txt",
+         "no/such/folder/t.txt: cannot write the trace"},
+    };
+    for (const auto& [arguments, message] : cases) {
+        test::GameDir dir;
+        dir.WriteFile("r.replay", replay);
+        const test::RunResult run = test::RunGame(dir, arguments);
+        EXPECT_EQ(run.status, 2) << arguments << ": " << run.err;
+        EXPECT_EQ(run.err.rfind(std::string("zorbathex: ") + message, 0), 0u)
+            << arguments << " gave: " << run.err;
+        EXPECT_EQ(dir.ReadFile("r.replay"), replay) << arguments;
+    }
 }

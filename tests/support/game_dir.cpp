@@ -123,6 +123,22 @@ RunResult RunHeadless(const GameDir& dir, const std::string& replay) {
     return result;
 }
 
+std::string FirstDifference(const std::string& expected, const std::string& actual) {
+    std::istringstream e(expected), a(actual);
+    std::string le, la;
+    for (int line = 1;; ++line) {
+        const bool moreE = bool(std::getline(e, le));
+        const bool moreA = bool(std::getline(a, la));
+        if (!moreE && !moreA) {
+            return "no difference";
+        }
+        if (le != la || moreE != moreA) {
+            return "line " + std::to_string(line) + ": expected '" + (moreE ? le : "<end>") +
+                   "', got '" + (moreA ? la : "<end>") + "'";
+        }
+    }
+}
+
 std::string FrameOf(const std::string& trace, int frame) {
     const std::string head = "F " + std::to_string(frame) + "\n";
     std::size_t start = 0;

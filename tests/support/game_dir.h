@@ -51,6 +51,9 @@ RunResult RunGame(const GameDir& dir, const std::string& arguments);
 // Runs a shell command in dir with $GAME set to the game binary; returns status and stderr.
 RunResult RunShell(const GameDir& dir, const std::string& command);
 
+// The first line where two traces differ, for a readable failure.
+std::string FirstDifference(const std::string& expected, const std::string& actual);
+
 // The lines of a trace that follow "F n" up to the next "F" line.
 std::string FrameOf(const std::string& trace, int frame);
 
