@@ -26,5 +26,13 @@ void NormalisePeak(Samples& samples, double peakDb);
 // the peak above peakLimitDb.
 void NormaliseRms(Samples& samples, double rmsDb, double peakLimitDb);
 
+// Brings the loudest moments down to peakDb with a smooth gain (2 ms down, 60 ms back up), so a
+// track can reach its RMS level without its drum hits passing the peak.
+void LimitPeaks(Samples& samples, double peakDb);
+
+// Linear fades over the first and last seconds given: the first and last samples become zero,
+// so a sound that is cut off and started again does not click.
+void FadeEnds(Samples& samples, double inSeconds, double outSeconds);
+
 // Writes 16-bit mono PCM; false if the file could not be written.
 bool WriteWav(const Samples& samples, const std::string& path);

@@ -8,68 +8,69 @@ namespace {
 
 const double Pi = std::acos(-1.0);
 
-// Effects peak just under full scale; the music sits well below them.
-constexpr double EffectPeakDb = -1.0;
+// Effects peak around -10 dBFS: the mix adds up to three of each at once plus the music, and the
+// music sits within a few dB of them. The gun fires so often that it stays a little lower still.
+constexpr double EffectPeakDb = -10.0;
+constexpr double ShotPeakDb = -12.0;
 
 Samples Silence(double seconds) {
     return Samples(std::size_t(seconds * SampleRate), 0.0f);
 }
 
-// Short fades at both ends so a restart never clicks.
-void FadeEnds(Samples& samples, double inSeconds, double outSeconds) {
-    const auto n = samples.size();
-    const auto in = std::size_t(inSeconds * SampleRate);
-    const auto out = std::size_t(outSeconds * SampleRate);
-    for (std::size_t i = 0; i < in && i < n; ++i) {
-        samples[i] = float(samples[i] * double(i) / double(in));
-    }
-    for (std::size_t i = 0; i < out && i < n; ++i) {
-        samples[n - 1 - i] = float(samples[n - 1 - i] * double(i) / double(out));
-    }
-}
-
-// A bright pulse "pew" falling fast in pitch, with a click of noise at the start.
+// The gun: restarted every other Frame by the fast ships, so only its first 33 ms are ever heard,
+// and a buffer is reused 100 ms after it started. A soft, rounded "pip" falling an octave in
+// 25 ms, a breath of noise for its edge, and silence well before 100 ms so a restart cuts nothing.
 Samples MakeShot() {
     Samples out = Silence(0.14);
     Rng rng(101);
-    double phase = 0.0;
+    double phase = 0.0, noiseLow = 0.0;
     for (std::size_t i = 0; i < out.size(); ++i) {
         const double t = double(i) / SampleRate;
-        const double freq = 320.0 + 1700.0 * std::exp(-t / 0.028);
-        const double dt = freq / SampleRate;
-        const double duty = 0.25 + 0.25 * std::min(1.0, t / 0.08);
-        double value = PulseSample(phase, duty, dt) * 0.7 * std::exp(-t / 0.05);
-        value += rng.Range(-1.0, 1.0) * 0.35 * std::exp(-t / 0.008);
-        phase += dt;
+        const double freq = 620.0 + 1100.0 * std::exp(-t / 0.012);
+        phase += freq / SampleRate;
         phase -= std::floor(phase);
-        out[i] = float(value);
+        // A sine with a little of its octave: round, not buzzy.
+        const double tone = std::sin(2.0 * Pi * phase) + 0.25 * std::sin(4.0 * Pi * phase);
+        const double body = std::min(1.0, t / 0.0015) * std::exp(-t / 0.011);
+        noiseLow += 0.35 * (rng.Range(-1.0, 1.0) - noiseLow);
+        const double breath = noiseLow * 0.5 * std::exp(-t / 0.003);
+        // Everything is gone by 70 ms: a window that closes smoothly.
+        const double window = t < 0.05   ? 1.0
+                              : t < 0.07 ? 0.5 + 0.5 * std::cos(Pi * (t - 0.05) / 0.02)
+                                         : 0.0;
+        out[i] = float((tone * body + breath) * window);
     }
-    FadeEnds(out, 0.0005, 0.015);
-    NormalisePeak(out, EffectPeakDb);
+    FadeEnds(out, 0.0005, 0.005);
+    NormalisePeak(out, ShotPeakDb);
     return out;
 }
 
-// Explosion: crunchy noise whose brightness falls away, over a deep thump.
+// Explosion: a short, hard crack (about 15 ms) over a falling thump, then a softer crumble of
+// coarse noise that darkens as it fades. Restarted on many Frames in a row, so the crack must be
+// brief and the body well under it.
 Samples MakeBomb() {
     Samples out = Silence(0.9);
     Rng rng(202);
     double low = 0.0, held = 0.0, thump = 0.0;
     for (std::size_t i = 0; i < out.size(); ++i) {
         const double t = double(i) / SampleRate;
+        const double white = rng.Range(-1.0, 1.0);
         // Noise held for a few samples: a coarse, retro grain that gets coarser as it fades.
         const int hold = 1 + int(t * 14.0);
         if (i % std::size_t(hold) == 0) {
-            held = rng.Range(-1.0, 1.0);
+            held = white;
         }
-        const double cutoff = 300.0 + 7000.0 * std::exp(-t / 0.12);
+        const double cutoff = 250.0 + 4500.0 * std::exp(-t / 0.07);
         const double a = 1.0 - std::exp(-2.0 * Pi * cutoff / SampleRate);
         low += a * (held - low);
-        double value =
-            low * std::min(1.0, t / 0.002) * (0.7 * std::exp(-t / 0.3) + 0.3 * std::exp(-t / 0.8));
-        const double freq = 38.0 + 110.0 * std::exp(-t / 0.05);
+        const double crack = white * std::min(1.0, t / 0.001) * std::exp(-t / 0.006);
+        const double crumble = low * std::min(1.0, t / 0.004) *
+                               (0.28 * std::exp(-t / 0.16) + 0.12 * std::exp(-t / 0.5));
+        const double freq = 40.0 + 90.0 * std::exp(-t / 0.04);
         thump += freq / SampleRate;
-        value += std::sin(2.0 * Pi * thump) * 0.9 * std::exp(-t / 0.2);
-        out[i] = float(value);
+        const double boom =
+            std::sin(2.0 * Pi * thump) * 0.6 * std::min(1.0, t / 0.002) * std::exp(-t / 0.07);
+        out[i] = float(crack + crumble + boom);
     }
     FadeEnds(out, 0.0005, 0.05);
     NormalisePeak(out, EffectPeakDb);

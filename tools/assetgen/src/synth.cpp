@@ -74,6 +74,10 @@ double TriangleSample(double phase) {
     return (std::floor((tri + 1.0) * 7.5 + 0.5) / 7.5) - 1.0;
 }
 
+double SawSample(double phase, double dt) {
+    return 1.0 - 2.0 * phase + PolyBlep(phase, dt);
+}
+
 void RenderNote(Samples& out, const Instrument& in, double midi, double velocity,
                 std::int64_t start, std::int64_t length, bool wrap) {
     const double hold = double(length) / SampleRate;
@@ -101,6 +105,9 @@ void RenderNote(Samples& out, const Instrument& in, double midi, double velocity
             break;
         case Wave::Sine:
             value = std::sin(2.0 * Pi * phase);
+            break;
+        case Wave::Saw:
+            value = SawSample(phase, dt);
             break;
         case Wave::Noise:
             // Sample-and-hold noise clocked at the note's frequency: lower notes, rougher noise.
@@ -173,6 +180,39 @@ void RenderDrum(Samples& out, Drum drum, double velocity, std::int64_t start, bo
         }
         const double fadeOut = std::min(1.0, (length - t) / 0.01);
         AddAt(out, start + i, value * velocity * fadeOut, wrap);
+    }
+}
+
+void LimitPeaks(Samples& samples, double peakDb) {
+    const double ceiling = std::pow(10.0, peakDb / 20.0);
+    std::vector<double> gain(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const double level = std::fabs(double(samples[i]));
+        gain[i] = level > ceiling ? ceiling / level : 1.0;
+    }
+    // Each pass only lowers gains, so every sample ends at or under the ceiling.
+    const double down = 1.0 / (0.002 * SampleRate);
+    const double up = 1.0 / (0.06 * SampleRate);
+    for (std::size_t i = gain.size(); i-- > 1;) {
+        gain[i - 1] = std::min(gain[i - 1], gain[i] + down);
+    }
+    for (std::size_t i = 1; i < gain.size(); ++i) {
+        gain[i] = std::min(gain[i], gain[i - 1] + up);
+    }
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = float(samples[i] * gain[i]);
+    }
+}
+
+void FadeEnds(Samples& samples, double inSeconds, double outSeconds) {
+    const auto n = samples.size();
+    const auto in = std::size_t(inSeconds * SampleRate);
+    const auto out = std::size_t(outSeconds * SampleRate);
+    for (std::size_t i = 0; i < in && i < n; ++i) {
+        samples[i] = float(samples[i] * double(i) / double(in));
+    }
+    for (std::size_t i = 0; i < out && i < n; ++i) {
+        samples[n - 1 - i] = float(samples[n - 1 - i] * double(i) / double(out));
     }
 }
 

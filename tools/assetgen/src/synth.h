@@ -5,7 +5,7 @@
 #include "audio.h"
 #include "random.h"
 
-enum class Wave { Pulse, Triangle, Sine, Noise };
+enum class Wave { Pulse, Triangle, Sine, Saw, Noise };
 
 // How one note sounds.
 struct Instrument {
@@ -41,3 +41,6 @@ double PulseSample(double phase, double duty, double dt);
 
 // Stepped (4-bit) triangle wave sample at phase (0..1).
 double TriangleSample(double phase);
+
+// Band-limited falling sawtooth sample at phase (0..1) with phase step dt per sample.
+double SawSample(double phase, double dt);

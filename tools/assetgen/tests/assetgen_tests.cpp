@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <stb_image.h>
@@ -76,9 +77,6 @@ struct Wav {
     bool valid = false;
     int format = 0, channels = 0, rate = 0, bits = 0;
     std::vector<std::int16_t> samples;
-    double Seconds() const {
-        return double(samples.size()) / rate / channels;
-    }
     double Peak() const {
         int peak = 0;
         for (std::int16_t s : samples) {
@@ -153,16 +151,29 @@ const ImageCase imageCases[] = {
 
 struct SoundCase {
     const char* file;
-    double minSeconds, maxSeconds;
+    std::size_t samples; // the game times sounds by their length: it never changes
     bool music;
 };
 
-// Every sound the game loads, in its load order, with the length its use calls for.
+// Every sound the game loads, in its load order, with its length in samples at 44100 Hz.
 const SoundCase soundCases[] = {
-    {"shot.wav", 0.05, 0.3, false}, {"bomb.wav", 0.5, 1.0, false},  {"exshot.wav", 0.3, 1.5, false},
-    {"quorv.wav", 1.5, 3.0, true},  {"bgm0.wav", 30.0, 90.0, true}, {"bgm1.wav", 30.0, 90.0, true},
-    {"bgm2.wav", 30.0, 90.0, true}, {"bgm3.wav", 30.0, 90.0, true}, {"bgm4.wav", 30.0, 90.0, true},
+    {"shot.wav", 6174, false},   {"bomb.wav", 39690, false},  {"exshot.wav", 33075, false},
+    {"quorv.wav", 92610, true},  {"bgm0.wav", 3024000, true}, {"bgm1.wav", 2731355, true},
+    {"bgm2.wav", 2490353, true}, {"bgm3.wav", 2257920, true}, {"bgm4.wav", 2065171, true},
 };
+
+double Db(double level) {
+    return 20.0 * std::log10(level);
+}
+
+// RMS level in dBFS of the samples [from, from + count).
+double WindowDb(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t count) {
+    double sum = 0.0;
+    for (std::size_t i = from; i < from + count && i < samples.size(); ++i) {
+        sum += double(samples[i]) * samples[i];
+    }
+    return Db(std::max(1e-9, std::sqrt(sum / double(count)) / 32768.0));
+}
 
 // The ship's dot offsets per ship type (Normal, Danmaku, Speed, Snyper), 13 dots each.
 const int shapeX[4][13] = {{0, 4, 16, 8, 0, 20, 16, 8, 0, 20, 16, 8, 0},
@@ -276,7 +287,9 @@ TEST(Images, InvaderFramesFitTheFormationCell) {
     }
 }
 
-TEST(Sounds, EverySoundIsPcmOfItsLengthAndNeverClips) {
+// The mix adds up to three buffers of each effect and one track; its headroom counts on effects
+// peaking at -10 dBFS at most and the music at -3 dBFS.
+TEST(Sounds, EverySoundIsPcmOfItsExactLengthAndPeaksWhereTheMixExpects) {
     TempDir dir("sounds");
     ASSERT_TRUE(WriteSounds(dir.Str()));
     for (const SoundCase& c : soundCases) {
@@ -285,39 +298,73 @@ TEST(Sounds, EverySoundIsPcmOfItsLengthAndNeverClips) {
         EXPECT_EQ(w.format, 1) << c.file << " is not PCM";
         EXPECT_EQ(w.bits, 16) << c.file;
         EXPECT_EQ(w.rate, 44100) << c.file;
-        EXPECT_TRUE(w.channels == 1 || w.channels == 2) << c.file;
-        EXPECT_GE(w.Seconds(), c.minSeconds) << c.file;
-        EXPECT_LE(w.Seconds(), c.maxSeconds) << c.file;
-        // Peak at most -0.9 dBFS: nothing reaches full scale.
-        EXPECT_LT(w.Peak(), 0.9) << c.file << " clips";
+        EXPECT_EQ(w.channels, 1) << c.file;
+        EXPECT_EQ(w.samples.size(), c.samples) << c.file << " changed length";
+        const double peakDb = Db(w.Peak());
+        if (c.music) {
+            EXPECT_LE(peakDb, -3.0) << c.file;
+        } else {
+            EXPECT_LE(peakDb, -10.0 + 0.01) << c.file;
+            EXPECT_GE(peakDb, -13.0) << c.file << " is too quiet";
+        }
         EXPECT_GT(w.Rms(), 0.01) << c.file << " is silent";
     }
 }
 
-// Effects must sit above the music; the five tracks grow louder band by band; and each track
-// ends where it begins, so the game's restart of a finished track sounds like a loop.
-TEST(Sounds, MusicSitsBelowEffectsRisesByBandAndLoops) {
+// The gun restarts every other Frame, so its character is all in its first 30 ms, and a buffer is
+// reused 100 ms after it started: by then the shot is silent and its cut goes unheard. The
+// explosion, restarted many Frames running, has a short loud onset over a quieter body.
+TEST(Sounds, EffectsSuitHowTheGameRestartsThem) {
+    TempDir dir("effects");
+    ASSERT_TRUE(WriteSounds(dir.Str()));
+    const Wav shot = ReadWav(fs::path(dir.Str()) / "shot.wav");
+    ASSERT_TRUE(shot.valid);
+    double all = 0.0, early = 0.0;
+    for (std::size_t i = 0; i < shot.samples.size(); ++i) {
+        const double e = double(shot.samples[i]) * shot.samples[i];
+        all += e;
+        early += i < 1323 ? e : 0.0;
+    }
+    EXPECT_GT(early / all, 0.9) << "the shot's energy is not in its first 30 ms";
+    for (std::size_t i = 4410; i < shot.samples.size(); ++i) {
+        ASSERT_EQ(shot.samples[i], 0) << "the shot still sounds " << i << " samples in";
+    }
+
+    const Wav bomb = ReadWav(fs::path(dir.Str()) / "bomb.wav");
+    ASSERT_TRUE(bomb.valid);
+    std::vector<double> tens; // 10 ms windows
+    for (std::size_t at = 0; at + 441 <= bomb.samples.size(); at += 441) {
+        tens.push_back(WindowDb(bomb.samples, at, 441));
+    }
+    const auto loudest = std::max_element(tens.begin(), tens.end());
+    EXPECT_LT(loudest - tens.begin(), 2) << "the explosion's loudest moment is not its onset";
+    EXPECT_LT(tens[5], *loudest - 6.0) << "the explosion's onset is not short";
+}
+
+// The music sits near the effects (about -18 dB RMS) and grows louder band by band; each track
+// starts and ends at zero through a short fade, so the restart after an ended track is silent.
+TEST(Sounds, MusicLevelRisesByBandAndTracksFadeAtBothEnds) {
     TempDir dir("music");
     ASSERT_TRUE(WriteSounds(dir.Str()));
-    double quietestEffect = 1.0;
-    for (const char* file : {"shot.wav", "bomb.wav", "exshot.wav"}) {
-        quietestEffect = std::min(quietestEffect, ReadWav(fs::path(dir.Str()) / file).Rms());
-    }
-    double previous = 0.0;
+    double previous = -100.0;
     for (const char* file : {"bgm0.wav", "bgm1.wav", "bgm2.wav", "bgm3.wav", "bgm4.wav"}) {
         const Wav w = ReadWav(fs::path(dir.Str()) / file);
         ASSERT_TRUE(w.valid) << file;
-        // At least 3 dB under the quietest effect.
-        EXPECT_LT(w.Rms(), quietestEffect * 0.71) << file;
-        EXPECT_GT(w.Rms(), previous) << file << " is not more intense than the band before";
-        previous = w.Rms();
-        int largestStep = 0;
-        for (std::size_t i = 1; i < w.samples.size(); ++i) {
-            largestStep = std::max(largestStep, std::abs(w.samples[i] - w.samples[i - 1]));
+        const double rmsDb = Db(w.Rms());
+        EXPECT_GT(rmsDb, -21.5) << file;
+        EXPECT_LT(rmsDb, -16.5) << file;
+        EXPECT_GT(rmsDb, previous + 0.2) << file << " is not more intense than the band before";
+        previous = rmsDb;
+        EXPECT_EQ(w.samples.front(), 0) << file;
+        EXPECT_EQ(w.samples.back(), 0) << file;
+        // Over the first and last millisecond the level grows from zero no faster than a
+        // 4 ms fade of a -3 dBFS peak allows.
+        for (std::size_t i = 0; i < 44; ++i) {
+            const int bound = int(i + 1) * 140;
+            EXPECT_LE(std::abs(w.samples[i]), bound) << file << " starts with a click";
+            EXPECT_LE(std::abs(w.samples[w.samples.size() - 1 - i]), bound)
+                << file << " ends with a click";
         }
-        const int wrapStep = std::abs(w.samples.front() - w.samples.back());
-        EXPECT_LE(wrapStep, largestStep) << file << " jumps where it loops";
-        EXPECT_GT(std::abs(w.samples.front()), 0) << file << " starts from silence, not a loop";
     }
 }
 
