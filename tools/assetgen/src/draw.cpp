@@ -1,6 +1,7 @@
 // Dithering, noise and simple shapes for the generated pixel art.
 #include "draw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -39,6 +40,12 @@ double DitherThreshold(int x, int y) {
 
 char Dither(int x, int y, double t, char dark, char light) {
     return t > DitherThreshold(x, y) ? light : dark;
+}
+
+char Band(double t, const char* ramp) {
+    const int n = int(std::strlen(ramp));
+    const int index = int(std::floor(std::clamp(t, 0.0, 0.999) * n));
+    return ramp[index];
 }
 
 char Ramp(int x, int y, double t, const char* ramp) {

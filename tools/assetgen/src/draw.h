@@ -14,6 +14,10 @@ char Dither(int x, int y, double t, char dark, char light);
 // Picks from a ramp of palette characters, darkest first, for a shade t in [0, 1].
 char Ramp(int x, int y, double t, const char* ramp);
 
+// Picks from a ramp of palette characters, darkest first, for a shade t in [0, 1], in flat bands
+// with no dithering: for pictures that are drawn scaled up, where a dither turns into blotches.
+char Band(double t, const char* ramp);
+
 // Smooth value noise in [0, 1] at a point of 3D space, different for each seed.
 double ValueNoise(double x, double y, double z, std::uint32_t seed);
 

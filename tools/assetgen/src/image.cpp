@@ -41,6 +41,18 @@ constexpr PaletteEntry palette[] = {
     {'t', {84, 54, 40, 255}},    // dark brown
     {'T', {148, 100, 62, 255}},  // brown
     {'s', {214, 174, 118, 255}}, // sand
+    // The backdrops' night colours: dark and grey, so everything in play stands out.
+    {'0', {10, 12, 22, 255}}, // night
+    {'1', {16, 22, 38, 255}}, // deep sea
+    {'2', {24, 34, 56, 255}}, // sea
+    {'3', {18, 28, 24, 255}}, // forest
+    {'4', {32, 46, 36, 255}}, // grassland
+    {'5', {30, 27, 24, 255}}, // desert in shadow
+    {'6', {50, 44, 36, 255}}, // desert
+    {'7', {40, 44, 54, 255}}, // cloud in shadow
+    {'8', {62, 66, 80, 255}}, // cloud, ice
+    {'9', {30, 44, 76, 255}}, // air glow
+    {'a', {50, 54, 70, 255}}, // scenery cloud, lit
 };
 
 } // namespace

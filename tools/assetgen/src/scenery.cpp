@@ -41,8 +41,9 @@ Image MakeCloud() {
             if (best < 0.0) {
                 continue;
             }
+            // Dark grey, flat bands: darker than every bullet that flies past it.
             const double shade = light * 0.8 - (py > 16.0 ? 0.25 : 0.0);
-            canvas.Put(x, y, Ramp(x, y, shade, "edgwW"));
+            canvas.Put(x, y, Band(shade + 0.2, "e7a"));
         }
     }
     return FromGrid(canvas.View(), ArtPixel);
@@ -73,9 +74,10 @@ Image MakeDust() {
     return FromGrid(dust, ArtPixel);
 }
 
-// A lumpy rock lit from the upper left with a dark outline, drawn into a canvas.
+// A lumpy rock lit from the upper left with a dark outline, drawn into a canvas. Rocks of the
+// backdrops, drawn scaled up, are shaded in flat bands instead of dithered.
 void DrawRock(CharCanvas& canvas, double cx, double cy, double rx, double ry, std::uint32_t seed,
-              const char* ramp, bool craters) {
+              const char* ramp, bool craters, bool flat = false) {
     CharCanvas rock(canvas.width, canvas.height);
     for (int y = int(cy - ry - 3); y <= int(cy + ry + 3); ++y) {
         for (int x = int(cx - rx - 3); x <= int(cx + rx + 3); ++x) {
@@ -98,7 +100,7 @@ void DrawRock(CharCanvas& canvas, double cx, double cy, double rx, double ry, st
                     shade -= 0.35; // a crater's floor
                 }
             }
-            rock.Put(x, y, Ramp(x, y, shade, ramp));
+            rock.Put(x, y, flat ? Band(shade, ramp) : Ramp(x, y, shade, ramp));
         }
     }
     AddOutline(rock, 'k');
@@ -141,10 +143,8 @@ void DrawEarth(CharCanvas& canvas, double cx, double cy, double r, const GlobeSt
                 // Atmosphere: a thin glow hugging the disc on its lit side.
                 const double out = (dist - 1.0) * r;
                 const double lit = (-dx * 0.7 - dy * 0.7) / dist;
-                if (out < 1.0 && lit > -0.3) {
-                    canvas.Put(x, y, lit > 0.3 ? 'b' : 'n');
-                } else if (out < 2.5 && lit > 0.2) {
-                    canvas.Put(x, y, Dither(x, y, 0.5, '.', 'n'));
+                if (out < 2.0 && lit > -0.3) {
+                    canvas.Put(x, y, lit > 0.3 ? '9' : '1');
                 }
                 continue;
             }
@@ -159,18 +159,19 @@ void DrawEarth(CharCanvas& canvas, double cx, double cy, double r, const GlobeSt
             const double dry = ValueNoise(sx * f * 1.2, sy * f * 1.2, sz * f * 1.2, 71);
             const double shade = light * style.brightness;
             char key = '.';
+            // Flat bands of night colours: drawn 4.3 times larger, a dither would turn to blotches.
             if (std::fabs(sy) > 0.84 + (land - 0.5) * 0.2) {
-                key = Ramp(x, y, shade, "edgw"); // ice cap
+                key = Band(shade, "078"); // ice cap
             } else if (cloud > 0.64) {
-                key = Ramp(x, y, shade, "edgw");
+                key = Band(shade, "078");
             } else if (land > 0.54) {
-                key = dry > 0.6 ? Ramp(x, y, shade, "ktT") : Ramp(x, y, shade, "khhG");
+                key = dry > 0.6 ? Band(shade, "056") : Band(shade, "034");
             } else {
-                key = Ramp(x, y, shade, "knnb");
+                key = Band(shade, "012");
             }
             // Haze at the lit limb.
-            if (dist > 0.93 && light > 0.25 && DitherThreshold(x, y) < (dist - 0.93) * 9.0) {
-                key = 'b';
+            if (dist > 0.95 && light > 0.25) {
+                key = '9';
             }
             canvas.Put(x, y, key);
         }
@@ -200,9 +201,9 @@ Image MakeEarthNear() {
                 continue;
             }
             const double glow = 1.0 - out / 9.0;
-            canvas.Put(x, y,
-                       glow > 0.8 ? Dither(x, y, (glow - 0.8) * 5.0, 'b', 'c')
-                                  : Dither(x, y, glow / 0.8, '.', 'n'));
+            if (glow > 0.4) {
+                canvas.Put(x, y, glow > 0.75 ? '9' : '1');
+            }
         }
     }
     return FromGrid(canvas.View(), 1);
@@ -227,7 +228,7 @@ Image MakeBelt(int width, int height, double x0, double y0, double x1, double y1
         double px = 0, py = 0;
         place(px, py);
         const int pick = rng.Below(10);
-        canvas.Put(int(px), int(py), pick < 6 ? 'e' : (pick < 9 ? 'd' : 'g'));
+        canvas.Put(int(px), int(py), pick < 6 ? '0' : (pick < 9 ? '7' : '8'));
     }
     struct Rock {
         double x, y, r;
@@ -244,9 +245,9 @@ Image MakeBelt(int width, int height, double x0, double y0, double x1, double y1
     }
     std::sort(field.begin(), field.end(), [](const Rock& a, const Rock& b) { return a.r < b.r; });
     for (const Rock& rock : field) {
-        const char* ramp = rock.seed % 3 == 0 ? "edg" : "ktT";
-        DrawRock(canvas, rock.x, rock.y, rock.r * 1.15, rock.r * 0.9, rock.seed, ramp,
-                 rock.r > 3.0);
+        const char* ramp = rock.seed % 3 == 0 ? "078" : "056";
+        DrawRock(canvas, rock.x, rock.y, rock.r * 1.15, rock.r * 0.9, rock.seed, ramp, rock.r > 3.0,
+                 true);
     }
     return FromGrid(canvas.View(), 1);
 }

@@ -15,14 +15,19 @@ constexpr int ArtPixel = 2; // screen pixels per art pixel for all sprites
 
 // clang-format off
 
-// The ship is 26 copies of this 8 x 8 dot on a 4-pixel grid, so neighbours overlap by half.
-// Shaded in horizontal bands only, so the overlaps merge into one hull with a lit top edge and
-// a dark keel on every step of the silhouette.
+// The ship is 26 copies of this 8 x 8 dot on a 4-pixel grid, so neighbours overlap by half and
+// every 4 x 4 cell of the hull is some quarter of some dot. The four quarters are alike, so the
+// hull looks the same whichever dot is drawn last: a solid body with a small panel light (the
+// one accent) in every cell. The hull's edge is its outline against space, not a stripe.
 const Grid shipDot = {
-    "CCCC",
-    "cccc",
-    "cccc",
-    "bbbb",
+    "cccccccc",
+    "cCCccCCc",
+    "cCCccCCc",
+    "cccccccc",
+    "cccccccc",
+    "cCCccCCc",
+    "cCCccCCc",
+    "cccccccc",
 };
 // Dot offset inside plp.png: puts the ship's axis 32 pixels right of its x and its nose 28
 // pixels below its y.
@@ -84,33 +89,33 @@ const Grid straightBullet = {
     "..krrk..",
     "...kk...",
 };
-// Tracking bullets: a cyan diamond and a green star, spark trail at the top (the image's down is
-// their heading).
+// Tracking bullets: a magenta diamond and an orange star with white cores and a spark at the top
+// (the image's down is their heading). Enemy fire is warm or white, never the player's cyan.
 const Grid trackingBulletA = {
-    "....b....",
-    "....c....",
     "....k....",
-    "...kck...",
-    "..kcCck..",
-    ".kcCWCck.",
-    "kcCWWWCck",
-    ".kcCWCck.",
-    "..kcCck..",
-    "...kck...",
+    "...kMk...",
+    "....k....",
+    "...kMk...",
+    "..kMmMk..",
+    ".kMmWmMk.",
+    "kMmWWWmMk",
+    ".kMmWmMk.",
+    "..kMmMk..",
+    "...kMk...",
     "....k....",
 };
 const Grid trackingBulletB = {
-    "....h....",
     "....k....",
-    "...kLk...",
-    "...kLk...",
-    "..kGWGk..",
-    "kkGLWLGkk",
-    "kLLWWWLLk",
-    "kkGLWLGkk",
-    "..kGWGk..",
-    "...kLk...",
-    "...kLk...",
+    "...kRk...",
+    "...kok...",
+    "...kok...",
+    "..kRWRk..",
+    "kkRoWoRkk",
+    "kooWWWook",
+    "kkRoWoRkk",
+    "..kRWRk..",
+    "...kok...",
+    "...kok...",
     "....k....",
 };
 // Aimed bullet: a yellow arrowhead pointing down, its heading.
@@ -156,8 +161,8 @@ Image WithMargins(const Image& art, int width, int height, int x, int y) {
 }
 
 Image MakeShipDot() {
-    return WithMargins(FromGrid(shipDot, ArtPixel), ShipDotImageSize, ShipDotImageSize,
-                       ShipDotMargin, ShipDotMargin);
+    return WithMargins(FromGrid(shipDot, 1), ShipDotImageSize, ShipDotImageSize, ShipDotMargin,
+                       ShipDotMargin);
 }
 
 Image MakeInvader(const Grid& frame) {

@@ -287,6 +287,164 @@ TEST(Images, InvaderFramesFitTheFormationCell) {
     }
 }
 
+struct Colour {
+    double r, g, b; // 0..1
+    double Luma() const {
+        return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    }
+    double Saturation() const {
+        const double high = std::max({r, g, b}), low = std::min({r, g, b});
+        return high > 0.0 ? (high - low) / high : 0.0;
+    }
+    double Hue() const { // degrees
+        const double high = std::max({r, g, b}), low = std::min({r, g, b});
+        const double span = high - low;
+        if (span <= 0.0) {
+            return 0.0;
+        }
+        double h = high == r   ? (g - b) / span
+                   : high == g ? 2.0 + (b - r) / span
+                               : 4.0 + (r - g) / span;
+        h *= 60.0;
+        return h < 0.0 ? h + 360.0 : h;
+    }
+};
+
+Colour At(const Picture& p, int x, int y) {
+    const std::size_t i = std::size_t(y * p.width + x) * 4;
+    return {p.rgba[i] / 255.0, p.rgba[i + 1] / 255.0, p.rgba[i + 2] / 255.0};
+}
+
+double MeanLuma(const Picture& p) {
+    double sum = 0.0;
+    int count = 0;
+    for (int y = 0; y < p.height; ++y) {
+        for (int x = 0; x < p.width; ++x) {
+            if (p.Alpha(x, y) != 0) {
+                sum += At(p, x, y).Luma();
+                ++count;
+            }
+        }
+    }
+    return count > 0 ? sum / count : 0.0;
+}
+
+double HueDistance(double a, double b) {
+    const double d = std::fabs(a - b);
+    return std::min(d, 360.0 - d);
+}
+
+// The backdrops are drawn 4.3 times larger behind everything: they stay dark and grey, and are
+// drawn in flat areas, since a single-pixel dither becomes a field of blotches at that scale.
+TEST(Images, EarthBackdropsAreDarkAndFreeOfDithers) {
+    TempDir dir("backdrops");
+    ASSERT_TRUE(WriteImages(dir.Str()));
+    for (const char* file : {"earth1.png", "earth2.png"}) {
+        const Picture p = Decode(fs::path(dir.Str()) / file);
+        ASSERT_FALSE(p.rgba.empty()) << file;
+        EXPECT_LE(MeanLuma(p), 0.15) << file << " is too bright";
+        int opaque = 0, lone = 0;
+        for (int y = 1; y + 1 < p.height; ++y) {
+            for (int x = 1; x + 1 < p.width; ++x) {
+                if (p.Alpha(x, y) == 0) {
+                    continue;
+                }
+                ++opaque;
+                const std::size_t at = std::size_t(y * p.width + x) * 4;
+                bool alone = true;
+                for (const auto& [dx, dy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+                    const std::size_t n = std::size_t((y + dy) * p.width + x + dx) * 4;
+                    alone = alone &&
+                            !std::equal(p.rgba.begin() + long(at), p.rgba.begin() + long(at) + 4,
+                                        p.rgba.begin() + long(n));
+                }
+                lone += alone;
+            }
+        }
+        EXPECT_LT(lone, opaque / 100) << file << " has single-pixel dithers";
+    }
+}
+
+// Enemy bullets must never be mistaken for the player's shots: warm or white, at least 45 degrees
+// of hue from the shot, ringed by a dark outline, and brighter than the clouds they fly past.
+TEST(Images, EnemyBulletsStandApartFromShotsAndScenery) {
+    TempDir dir("bullets");
+    ASSERT_TRUE(WriteImages(dir.Str()));
+    const Picture shot = Decode(fs::path(dir.Str()) / "shot.png");
+    ASSERT_FALSE(shot.rgba.empty());
+    double shotHue = 0.0;
+    int coloured = 0;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            const Colour c = At(shot, x, y);
+            if (shot.Alpha(x, y) != 0 && c.Saturation() > 0.3) {
+                shotHue += c.Hue();
+                ++coloured;
+            }
+        }
+    }
+    ASSERT_GT(coloured, 0);
+    shotHue /= coloured;
+    const Picture cloud = Decode(fs::path(dir.Str()) / "cloud.png");
+    ASSERT_FALSE(cloud.rgba.empty());
+    double cloudBrightest = 0.0;
+    for (int y = 0; y < cloud.height; ++y) {
+        for (int x = 0; x < cloud.width; ++x) {
+            if (cloud.Alpha(x, y) != 0) {
+                cloudBrightest = std::max(cloudBrightest, At(cloud, x, y).Luma());
+            }
+        }
+    }
+    for (const char* file : {"es.png", "es2.png", "es3.png", "es4.png"}) {
+        const Picture p = Decode(fs::path(dir.Str()) / file);
+        ASSERT_FALSE(p.rgba.empty()) << file;
+        EXPECT_LT(cloudBrightest, MeanLuma(p)) << "the cloud outshines " << file;
+        for (int y = 0; y < p.height; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                if (p.Alpha(x, y) == 0) {
+                    continue;
+                }
+                const Colour c = At(p, x, y);
+                if (c.Saturation() > 0.3 && c.Luma() > 0.15) {
+                    ASSERT_GE(HueDistance(c.Hue(), shotHue), 45.0)
+                        << file << " at " << x << "," << y << " has the shot's hue";
+                }
+                const bool edge = p.Alpha(x - 1, y) == 0 || p.Alpha(x + 1, y) == 0 ||
+                                  p.Alpha(x, y - 1) == 0 || p.Alpha(x, y + 1) == 0;
+                if (edge) {
+                    ASSERT_LT(c.Luma(), 0.1)
+                        << file << " at " << x << "," << y << " is not outlined";
+                }
+            }
+        }
+    }
+}
+
+// Any of the dot's four quarters may end up on top in any 4 x 4 cell of the hull, so they must be
+// alike: then the hull reads as one surface, not as stripes, whatever order the dots are drawn in.
+TEST(Images, TheShipDotsQuartersAreAlike) {
+    TempDir dir("dot");
+    ASSERT_TRUE(WriteImages(dir.Str()));
+    const Picture dot = Decode(fs::path(dir.Str()) / "plp.png");
+    ASSERT_FALSE(dot.rgba.empty());
+    std::vector<std::array<unsigned char, 4>> colours;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const std::size_t at = std::size_t((28 + y) * dot.width + 28 + x) * 4;
+            const std::size_t same = std::size_t((28 + y % 4) * dot.width + 28 + x % 4) * 4;
+            EXPECT_TRUE(std::equal(dot.rgba.begin() + long(at), dot.rgba.begin() + long(at) + 4,
+                                   dot.rgba.begin() + long(same)))
+                << "dot pixel " << x << "," << y;
+            std::array<unsigned char, 4> c{};
+            std::copy(dot.rgba.begin() + long(at), dot.rgba.begin() + long(at) + 4, c.begin());
+            if (std::find(colours.begin(), colours.end(), c) == colours.end()) {
+                colours.push_back(c);
+            }
+        }
+    }
+    EXPECT_EQ(colours.size(), 2u) << "the hull is one colour with one accent";
+}
+
 // The mix adds up to three buffers of each effect and one track; its headroom counts on effects
 // peaking at -10 dBFS at most and the music at -3 dBFS.
 TEST(Sounds, EverySoundIsPcmOfItsExactLengthAndPeaksWhereTheMixExpects) {
