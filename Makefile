@@ -1,6 +1,6 @@
 # The two commands: `make play` builds and starts the game, `make test` builds and runs every test.
 # Both install what is missing first (Debian 12, apt-get through sudo when not root).
-.PHONY: deps build play test release bench clean format
+.PHONY: deps build play test release package bench clean format
 
 deps:
 	./scripts/install-deps.sh
@@ -19,6 +19,12 @@ test: build
 	cmake --build --preset san
 	ctest --preset san
 
+# The .deb and .tar.gz in build-package/, checked: lintian with no errors, the desktop entry and
+# the AppStream metainfo valid.
+package:
+	./scripts/install-deps.sh package
+	./scripts/package.sh
+
 bench: deps
 	./scripts/bench.sh
 
@@ -30,4 +36,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-san build-release
+	rm -rf build build-san build-release build-package

@@ -15,7 +15,7 @@ base=(
 declare -A groups=(
     [windows]=""
     [web]=""
-    [package]=""
+    [package]="lintian desktop-file-utils appstream help2man dpkg-dev fakeroot file"
     [fuzz]=""
 )
 

@@ -25,6 +25,7 @@ using namespace kit;
 
 constexpr int ScreenSize = 700;
 constexpr const char* FontName = "data/atari full.ttf";
+constexpr const char* IconName = "data/icons/zorbathex-64.png";
 constexpr int BuffersPerSound = 3;
 constexpr int MaxSounds = 32;
 constexpr int TextCacheFrames = 120; // a text unused this long is let go
@@ -266,6 +267,11 @@ bool Start(bool pauseWhenUnfocused) {
     if (window == nullptr) {
         std::fprintf(stderr, "zorbathex: cannot open the window: %s\n", SDL_GetError());
         return false;
+    }
+    // The desktop icon's picture; without it the window simply has the system's default.
+    if (SDL_Surface* icon = IMG_Load(Utf8(DataFile(IconName)).c_str())) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
     }
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (renderer == nullptr) {
