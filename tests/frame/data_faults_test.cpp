@@ -180,8 +180,9 @@ TEST(DataFaults, WindowedBrokenFilesLoseOnlyTheirOwnOperations) {
                         std::string& trace) {
         test::GameDir dir;
         for (const auto& entry : fs::directory_iterator(ZORBATHEX_DATA_DIR)) {
-            fs::copy_file(entry.path(), dir.Data(entry.path().filename().string()),
-                          fs::copy_options::overwrite_existing);
+            // recursive: data/ also holds the window icons' folder
+            fs::copy(entry.path(), dir.Data(entry.path().filename().string()),
+                     fs::copy_options::overwrite_existing | fs::copy_options::recursive);
         }
         for (const std::string& name : missing) {
             Break(dir, name, true);
