@@ -21,6 +21,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The folder the build generated, which the game plays with: the tests check those very files.
+struct BuildOutput {
+    std::string Str() const {
+        return ASSETGEN_OUTPUT_DIR;
+    }
+};
+
 // A fresh empty folder under the system's temporary folder, removed at the end of the test.
 class TempDir {
   public:
@@ -190,8 +197,7 @@ TEST(AssetFiles, TheListsNameEveryFileTheGameLoads) {
 }
 
 TEST(Images, EveryPictureDecodesToItsSizeWithCrispAlpha) {
-    TempDir dir("images");
-    ASSERT_TRUE(WriteImages(dir.Str()));
+    const BuildOutput dir;
     for (const ImageCase& c : imageCases) {
         const Picture p = Decode(fs::path(dir.Str()) / c.file);
         ASSERT_FALSE(p.rgba.empty()) << c.file << " does not decode";
@@ -213,8 +219,7 @@ TEST(Images, EveryPictureDecodesToItsSizeWithCrispAlpha) {
 // The ship is 26 dots on a 4-pixel grid: the dot must be large enough that every one of the
 // four shapes is a single solid piece.
 TEST(Images, EachShipShapeComposedFromTheDotIsOnePiece) {
-    TempDir dir("ship");
-    ASSERT_TRUE(WriteImages(dir.Str()));
+    const BuildOutput dir;
     const Picture dot = Decode(fs::path(dir.Str()) / "plp.png");
     ASSERT_FALSE(dot.rgba.empty());
     const int size = 160, originX = 60, originY = 20;
@@ -255,8 +260,7 @@ TEST(Images, EachShipShapeComposedFromTheDotIsOnePiece) {
 // Invaders stand 60 pixels apart across and 40 down, drawn 4 pixels right of their x: both
 // frames must fit that cell so neighbours never overlap.
 TEST(Images, InvaderFramesFitTheFormationCell) {
-    TempDir dir("invaders");
-    ASSERT_TRUE(WriteImages(dir.Str()));
+    const BuildOutput dir;
     for (const char* file : {"en1.png", "en1-2.png"}) {
         const Picture p = Decode(fs::path(dir.Str()) / file);
         ASSERT_FALSE(p.rgba.empty()) << file;
@@ -277,8 +281,7 @@ TEST(Images, InvaderFramesFitTheFormationCell) {
 }
 
 TEST(Sounds, EverySoundIsPcmOfItsLengthAndNeverClips) {
-    TempDir dir("sounds");
-    ASSERT_TRUE(WriteSounds(dir.Str()));
+    const BuildOutput dir;
     for (const SoundCase& c : soundCases) {
         const Wav w = ReadWav(fs::path(dir.Str()) / c.file);
         ASSERT_TRUE(w.valid) << c.file << " is not a readable WAV file";
@@ -297,8 +300,7 @@ TEST(Sounds, EverySoundIsPcmOfItsLengthAndNeverClips) {
 // Effects must sit above the music; the five tracks grow louder band by band; and each track
 // ends where it begins, so the game's restart of a finished track sounds like a loop.
 TEST(Sounds, MusicSitsBelowEffectsRisesByBandAndLoops) {
-    TempDir dir("music");
-    ASSERT_TRUE(WriteSounds(dir.Str()));
+    const BuildOutput dir;
     double quietestEffect = 1.0;
     for (const char* file : {"shot.wav", "bomb.wav", "exshot.wav"}) {
         quietestEffect = std::min(quietestEffect, ReadWav(fs::path(dir.Str()) / file).Rms());
@@ -321,9 +323,9 @@ TEST(Sounds, MusicSitsBelowEffectsRisesByBandAndLoops) {
     }
 }
 
-TEST(AssetFiles, TwoRunsWriteTheSameBytes) {
-    TempDir first("first"), second("second");
-    ASSERT_TRUE(WriteAllAssets(first.Str()));
+TEST(AssetFiles, AnotherRunWritesTheSameBytesAsTheBuild) {
+    const BuildOutput first;
+    TempDir second("second");
     ASSERT_TRUE(WriteAllAssets(second.Str()));
     std::vector<std::string> names = ImageFileNames();
     for (const std::string& name : SoundFileNames()) {
@@ -333,7 +335,7 @@ TEST(AssetFiles, TwoRunsWriteTheSameBytes) {
         const auto a = ReadBytes(fs::path(first.Str()) / name);
         const auto b = ReadBytes(fs::path(second.Str()) / name);
         EXPECT_FALSE(a.empty()) << name;
-        EXPECT_TRUE(a == b) << name << " differs between two runs";
+        EXPECT_TRUE(a == b) << name << " differs between the build's run and this one";
     }
 }
 
