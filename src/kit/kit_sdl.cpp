@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <numbers>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -479,8 +480,8 @@ void DrawImageRotated(int image, int cx, int cy, double scale, double angle) {
     const float h = float(t.height * scale);
     const SDL_FRect dest{float(cx) - w / 2, float(cy) - h / 2, w, h};
     // Radians turning clockwise on screen, as SDL's degrees do.
-    SDL_RenderCopyExF(renderer, t.texture, nullptr, &dest, angle * 180.0 / M_PI, nullptr,
-                      SDL_FLIP_NONE);
+    SDL_RenderCopyExF(renderer, t.texture, nullptr, &dest, angle * 180.0 / std::numbers::pi,
+                      nullptr, SDL_FLIP_NONE);
 }
 
 void Rect(int x1, int y1, int x2, int y2, Rgb colour, bool fill) {

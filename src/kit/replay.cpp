@@ -1,6 +1,7 @@
 // replay.cpp -- reading and writing replay files.
 #include "kit/replay.h"
 
+#include "kit/platform.h"
 #include "kit/scancodes.h"
 
 #include <array>
@@ -237,7 +238,7 @@ std::optional<Replay> ReadReplayFile(const std::string& path, std::string& error
         error = name + ": is a folder, not a replay file";
         return std::nullopt;
     }
-    const File file{std::fopen(path.c_str(), "rb")};
+    const File file{OpenFile(path.c_str(), "rb")};
     if (file.f == nullptr) {
         error = name + ": cannot read the replay";
         return std::nullopt;

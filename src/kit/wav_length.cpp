@@ -1,5 +1,6 @@
 // wav_length.cpp -- RIFF/WAVE header reading for the headless sound lengths.
 #include "kit/wav_length.h"
+#include "kit/platform.h"
 
 #include <algorithm>
 #include <array>
@@ -34,7 +35,7 @@ struct File {
 } // namespace
 
 std::optional<WavInfo> ReadWavInfo(const char* path) {
-    File file{std::fopen(path, "rb")};
+    File file{OpenFile(path, "rb")};
     if (file.f == nullptr) {
         return std::nullopt;
     }
