@@ -16,7 +16,7 @@ declare -A groups=(
     [windows]=""
     [web]=""
     [package]=""
-    [fuzz]=""
+    [fuzz]="clang libclang-rt-14-dev"
 )
 
 packages=("${base[@]}")
