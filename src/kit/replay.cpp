@@ -1,5 +1,6 @@
 // replay.cpp -- reading and writing replay files.
 #include "kit/replay.h"
+#include "kit/open_file.h"
 
 #include "kit/scancodes.h"
 
@@ -178,15 +179,6 @@ class ReplayParser {
     int meaningful_ = 0; // header, seed, then Frame lines
 };
 
-struct File {
-    std::FILE* f;
-    ~File() {
-        if (f != nullptr) {
-            std::fclose(f);
-        }
-    }
-};
-
 } // namespace
 
 bool ParseSeed(std::string_view text, std::uint64_t& seed) {
@@ -237,7 +229,7 @@ std::optional<Replay> ReadReplayFile(const std::string& path, std::string& error
         error = name + ": is a folder, not a replay file";
         return std::nullopt;
     }
-    const File file{std::fopen(path.c_str(), "rb")};
+    const OpenFile file{std::fopen(path.c_str(), "rb")};
     if (file.f == nullptr) {
         error = name + ": cannot read the replay";
         return std::nullopt;

@@ -1,5 +1,6 @@
 // wav_length.cpp -- RIFF/WAVE header reading for the headless sound lengths.
 #include "kit/wav_length.h"
+#include "kit/open_file.h"
 
 #include <algorithm>
 #include <array>
@@ -22,19 +23,10 @@ std::uint16_t Le16(const unsigned char* p) {
 constexpr std::uint16_t FormatPcm = 1;
 constexpr std::uint16_t FormatExtensible = 0xFFFE;
 
-struct File {
-    std::FILE* f;
-    ~File() {
-        if (f != nullptr) {
-            std::fclose(f);
-        }
-    }
-};
-
 } // namespace
 
 std::optional<WavInfo> ReadWavInfo(const char* path) {
-    File file{std::fopen(path, "rb")};
+    OpenFile file{std::fopen(path, "rb")};
     if (file.f == nullptr) {
         return std::nullopt;
     }
