@@ -1,8 +1,10 @@
 // kit_sdl.cpp -- the SDL2 backend: a resizable window showing the 700 x 700 picture scaled to fit,
 // images through SDL_image, text through SDL_ttf, sounds through SDL_mixer, and the 60 Hz pacing.
 #include "kit/backend.h"
+#include "kit/mapped_file.h"
 #include "kit/mixer_limiter.h"
 #include "kit/paths.h"
+#include "kit/wav_length.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -11,9 +13,11 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -28,6 +32,8 @@ constexpr const char* FontName = "data/atari full.ttf";
 constexpr const char* IconName = "data/icons/zorbathex-64.png";
 constexpr int BuffersPerSound = 3;
 constexpr int MaxSounds = 32;
+constexpr int SoundRate = 44100; // the format every sound of data/ is stored in
+constexpr int SoundChannels = 1;
 constexpr int TextCacheFrames = 120; // a text unused this long is let go
 // Headroom and makeup gain of the mix. Every sound enters the mixer at a quarter of its level, so
 // SDL_mixer's 16-bit sum cannot saturate: the most that can sound at once is three buffers of
@@ -58,6 +64,7 @@ std::uint64_t nextFrameAt = 0; // performance-counter time the next Frame may st
 std::uint64_t frameTicks = 0;
 std::vector<Texture> images;
 std::vector<Mix_Chunk*> sounds;
+std::vector<MappedFile> soundFiles; // the mapped files the chunks play from, kept till Stop
 std::array<int, MaxSounds> nextBuffer{};
 std::map<int, TTF_Font*> fonts;
 std::string fontFile; // the font found in the data folder
@@ -219,7 +226,10 @@ void OpenAudio() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return;
     }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // The device takes the sounds' own format (16-bit mono at 44.1 kHz) and SDL converts its
+    // output for the hardware: the chunks then load as they are stored, without a converted
+    // copy of every sample, which halves the music's memory and its load time.
+    if (Mix_OpenAudioDevice(SoundRate, AUDIO_S16SYS, SoundChannels, 1024, nullptr, 0) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
@@ -310,6 +320,10 @@ void Stop() {
         audioOpen = false;
     }
     sounds.clear();
+    for (MappedFile& file : soundFiles) {
+        UnmapFile(file);
+    }
+    soundFiles.clear();
     for (auto& [size, font] : fonts) {
         TTF_CloseFont(font);
     }
@@ -542,11 +556,42 @@ void Text(int x, int y, Rgb colour, int size, const char* text) {
     SDL_RenderCopy(renderer, t.texture, nullptr, &dest);
 }
 
+// A sound stored in the device's own format plays straight from its mapped file: no copy at
+// start-up, and only the pages that play are read. Null for any other file, which the mixer's
+// loader then converts as usual.
+Mix_Chunk* LoadMappedSound(const char* path) {
+    if (SDL_BYTEORDER != SDL_LIL_ENDIAN) {
+        return nullptr; // WAV samples are little-endian
+    }
+    const std::optional<WavInfo> info = ReadWavInfo(path);
+    if (!info || info->channels != SoundChannels || info->sampleRate != SoundRate ||
+        info->bitsPerSample != 16 || info->blockAlign != 2 || info->sampleFrames == 0) {
+        return nullptr;
+    }
+    MappedFile file = MapFile(path);
+    const std::uint64_t bytes = info->sampleFrames * info->blockAlign;
+    if (file.bytes == nullptr || info->dataOffset + bytes > file.size || bytes > UINT32_MAX) {
+        UnmapFile(file);
+        return nullptr;
+    }
+    Mix_Chunk* chunk =
+        Mix_QuickLoad_RAW(const_cast<Uint8*>(file.bytes + info->dataOffset), Uint32(bytes));
+    if (chunk == nullptr) {
+        UnmapFile(file);
+        return nullptr;
+    }
+    soundFiles.push_back(file);
+    return chunk;
+}
+
 int LoadSound(const char* path) {
     if (!audioOpen || int(sounds.size()) >= MaxSounds) {
         return -1;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(path);
+    Mix_Chunk* chunk = LoadMappedSound(path);
+    if (chunk == nullptr) {
+        chunk = Mix_LoadWAV(path);
+    }
     if (chunk == nullptr) {
         return -1;
     }

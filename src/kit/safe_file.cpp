@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -91,6 +92,10 @@ int ProcessId() {
     return _getpid();
 }
 
+bool FirstLockOf(long long) {
+    return true; // no cheap identity for the lock file here: every lock sweeps
+}
+
 bool WriteDurably(const fs::path& file, const void* bytes, std::size_t size) {
     const int fd =
         _wopen(file.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
@@ -133,6 +138,24 @@ int ProcessId() {
     return int(getpid());
 }
 
+// True the first time this lock file is locked in this run. A file is known by its device, inode
+// and change time: a lock file made anew where an old one was deleted may reuse the inode, but
+// not the time, and locking never changes it.
+bool FirstLockOf(long long handle) {
+    static struct stat last {};
+    struct stat info {};
+    if (fstat(static_cast<int>(handle), &info) != 0) {
+        return true;
+    }
+    if (info.st_dev == last.st_dev && info.st_ino == last.st_ino &&
+        info.st_ctim.tv_sec == last.st_ctim.tv_sec &&
+        info.st_ctim.tv_nsec == last.st_ctim.tv_nsec) {
+        return false;
+    }
+    last = info;
+    return true;
+}
+
 bool WriteDurably(const fs::path& file, const void* bytes, std::size_t size) {
     const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -165,16 +188,60 @@ void FlushFolder(const fs::path& folder) {
 
 #endif
 
+// The names one file's writes use, worked out once: the dead phase may save on many Frames in a
+// row, and a Frame allocates nothing.
+struct WriteNames {
+    fs::path file;
+    fs::path target;    // the end of the file's chain of links
+    fs::path lock;      // beside the target, shared by every link to it
+    fs::path temporary; // beside the target, unique to this process
+    fs::path folder;    // the target's, flushed after the rename
+};
+
+WriteNames names;
+
+bool IsLink(const fs::path& file) {
+#ifdef _WIN32
+    std::error_code error;
+    return fs::is_symlink(file, error);
+#else
+    struct stat info {};
+    return lstat(file.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+#endif
+}
+
+// A file that is no link keeps its names; a link is followed again every time, since it may
+// have been pointed elsewhere.
+const WriteNames& NamesFor(const fs::path& file) {
+    if (names.file.native() == file.native() && names.target.native() == file.native() &&
+        !IsLink(file)) {
+        return names;
+    }
+    const fs::path target = WriteTarget(file);
+    if (names.file.native() != file.native() || names.target.native() != target.native()) {
+        // Appended piece by piece: GCC 12 wrongly warns (-Wrestrict) about "." + string at -O2.
+        std::string suffix = ".";
+        suffix += std::to_string(ProcessId());
+        suffix += ".tmp";
+        names = WriteNames{file, target, WithSuffix(target, ".lock"), WithSuffix(target, suffix),
+                           Folder(target)};
+    }
+    return names;
+}
+
 } // namespace
 
 FileLock::FileLock(const fs::path& file) {
     if (beforeLock != nullptr) {
         beforeLock();
     }
-    const fs::path target = WriteTarget(file);
-    handle_ = OpenAndLock(WithSuffix(target, ".lock"));
-    if (handle_ >= 0) {
-        RemoveStaleTemporaries(target);
+    const WriteNames& n = NamesFor(file);
+    handle_ = OpenAndLock(n.lock);
+    // Under the lock no copy of the game is writing, so temporaries found now are a crash's.
+    // Looked for once per lock file: the folder is read with allocations, and temporaries a
+    // crash leaves later are swept at the next start.
+    if (handle_ >= 0 && FirstLockOf(handle_)) {
+        RemoveStaleTemporaries(n.target);
     }
 }
 
@@ -208,24 +275,19 @@ bool ReplaceFile(const fs::path& file, const void* bytes, std::size_t size) {
     if (beforeWrite != nullptr) {
         beforeWrite();
     }
-    const fs::path target = WriteTarget(file);
-    // Appended piece by piece: GCC 12 wrongly warns (-Wrestrict) about "." + string at -O2.
-    std::string suffix = ".";
-    suffix += std::to_string(ProcessId());
-    suffix += ".tmp";
-    const fs::path temporary = WithSuffix(target, suffix);
+    const WriteNames& n = NamesFor(file);
     std::error_code error;
-    if (!WriteDurably(temporary, bytes, size)) {
-        fs::remove(temporary, error);
+    if (!WriteDurably(n.temporary, bytes, size)) {
+        fs::remove(n.temporary, error);
         return false;
     }
     // Replaces an existing file on every system, Windows included.
-    fs::rename(temporary, target, error);
+    fs::rename(n.temporary, n.target, error);
     if (error) {
-        fs::remove(temporary, error);
+        fs::remove(n.temporary, error);
         return false;
     }
-    FlushFolder(Folder(target));
+    FlushFolder(n.folder);
     return true;
 }
 

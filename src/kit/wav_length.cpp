@@ -36,7 +36,6 @@ std::optional<WavInfo> ReadWavInfo(const char* path) {
         return std::nullopt;
     }
     bool haveFormat = false;
-    std::uint16_t blockAlign = 0;
     WavInfo info;
     std::array<unsigned char, 8> chunk{};
     while (std::fread(chunk.data(), 1, chunk.size(), file.f) == chunk.size()) {
@@ -50,15 +49,17 @@ std::optional<WavInfo> ReadWavInfo(const char* path) {
             if (format != FormatPcm && format != FormatExtensible) {
                 return std::nullopt;
             }
+            info.channels = Le16(fmt.data() + 2);
             info.sampleRate = Le32(fmt.data() + 4);
-            blockAlign = Le16(fmt.data() + 12);
+            info.blockAlign = Le16(fmt.data() + 12);
+            info.bitsPerSample = Le16(fmt.data() + 14);
             haveFormat = true;
             const long rest = long(size - fmt.size()) + long(size & 1);
             if (std::fseek(file.f, rest, SEEK_CUR) != 0) {
                 return std::nullopt;
             }
         } else if (std::memcmp(chunk.data(), "data", 4) == 0) {
-            if (!haveFormat || blockAlign == 0 || info.sampleRate == 0) {
+            if (!haveFormat || info.blockAlign == 0 || info.sampleRate == 0) {
                 return std::nullopt;
             }
             // A file that ends inside the chunk plays only what it holds, in whole sample
@@ -72,7 +73,8 @@ std::optional<WavInfo> ReadWavInfo(const char* path) {
                 return std::nullopt;
             }
             const std::uint64_t present = std::uint64_t(end - start);
-            info.sampleFrames = std::min<std::uint64_t>(size, present) / blockAlign;
+            info.sampleFrames = std::min<std::uint64_t>(size, present) / info.blockAlign;
+            info.dataOffset = std::uint64_t(start);
             return info;
         } else if (std::fseek(file.f, long(size) + long(size & 1), SEEK_CUR) != 0) {
             return std::nullopt;

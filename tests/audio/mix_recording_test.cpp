@@ -39,8 +39,9 @@ TEST(MixRecording, BusyPlayNeverClipsAndIsHeard) {
                             "SDL_DISKAUDIOFILE=mix.raw \"$GAME\" --replay busy.replay");
     ASSERT_EQ(run.status, 0) << run.err;
     const std::vector<std::int16_t> mix = ReadRaw(dir.Path() / "mix.raw");
-    // 44100 stereo frames a second; the replay lasts 1201 Frames, about 20 s.
-    ASSERT_GT(mix.size(), std::size_t(2 * 44100 * 15)) << "the recording is too short";
+    // The device plays the sounds' own format, 44100 mono samples a second; the replay lasts
+    // 1201 Frames, about 20 s.
+    ASSERT_GT(mix.size(), std::size_t(44100 * 15)) << "the recording is too short";
     std::size_t clipped = 0;
     double sum = 0.0;
     for (std::int16_t s : mix) {

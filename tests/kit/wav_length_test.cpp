@@ -31,6 +31,11 @@ TEST(WavLength, ATruncatedDataChunkLastsAsLongAsWhatIsThere) {
         if (info) {
             EXPECT_EQ(info->sampleFrames, std::uint64_t(sampleFrames)) << why;
             EXPECT_EQ(kit::LengthInFrames(*info), std::uint64_t(frames)) << why;
+            // What the window's mixer needs to play the samples in place.
+            EXPECT_EQ(info->dataOffset, 44u) << why;
+            EXPECT_EQ(info->channels, 1) << why;
+            EXPECT_EQ(info->bitsPerSample, 16) << why;
+            EXPECT_EQ(info->blockAlign, 2) << why;
         }
     }
 }
