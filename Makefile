@@ -1,6 +1,6 @@
 # The two commands: `make play` builds and starts the game, `make test` builds and runs every test.
 # Both install what is missing first (Debian 12, apt-get through sudo when not root).
-.PHONY: deps build play test release package bench clean format
+.PHONY: deps build play test release package bench clean format web web-test
 
 deps:
 	./scripts/install-deps.sh
@@ -32,8 +32,22 @@ release: deps
 	cmake --preset release
 	cmake --build --preset release
 
+# The browser build: build-web/web/ is the page (see the README to serve it). The first run builds
+# SDL2 and friends for WebAssembly into a cache outside the clone, which takes minutes.
+web:
+	./scripts/install-deps.sh web
+	cmake --preset web
+	cmake --build --preset web
+
+# The browser build's tests: the replays under node, the page in Chromium.
+web-test: web tests/web/node_modules/.package-lock.json
+	ctest --preset web
+
+tests/web/node_modules/.package-lock.json: tests/web/package.json tests/web/package-lock.json
+	cd tests/web && npm ci --no-audit --no-fund
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-san build-release build-package
+	rm -rf build build-san build-release build-package build-web

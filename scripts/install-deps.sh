@@ -14,7 +14,9 @@ base=(
 # Each group adds what one kind of build or check needs.
 declare -A groups=(
     [windows]=""
-    [web]=""
+    # emscripten and the node module it needs; xz-utils unpacks the SDL sources scripts/deps-web.sh
+    # builds; chromium for the browser test (npm is added below when missing)
+    [web]="emscripten node-acorn nodejs xz-utils chromium"
     [package]="lintian desktop-file-utils appstream help2man dpkg-dev fakeroot file"
     [fuzz]=""
 )
@@ -33,6 +35,12 @@ missing=()
 for p in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
         missing+=("$p")
+    fi
+done
+# Some Node.js packages bring npm themselves; Debian's own comes as a package of its own.
+for group in "$@"; do
+    if [ "$group" = web ] && ! command -v npm >/dev/null; then
+        missing+=(npm)
     fi
 done
 if [ ${#missing[@]} -eq 0 ]; then

@@ -2,6 +2,7 @@
 // Every backend sits behind this file, so all of them trace alike.
 #include "kit/kit.h"
 
+#include "kit/browser.h"
 #include "kit/kit_setup.h"
 #include "kit/paths.h"
 #include "kit/random.h"
@@ -11,6 +12,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace kit {
 
@@ -145,10 +150,28 @@ bool RunOneFrame() {
     return true;
 }
 
+#ifdef __EMSCRIPTEN__
+// In a browser the page calls this once per animation frame; the backend runs the Frames due.
+void BrowserPass() {
+    if (!backend->pass(RunOneFrame)) {
+        emscripten_cancel_main_loop();
+    }
+    ShowFrameToPage(frameNumber);
+}
+#endif
+
 } // namespace
 
 void RunLoop(void (*runFrame)()) {
     gameFrame = runFrame;
+#ifdef __EMSCRIPTEN__
+    // The browser owns the loop: main() ends here and the page keeps calling the passes. A
+    // headless run (under node) has no page and loops below.
+    if (backend != &headlessBackend) {
+        emscripten_set_main_loop(BrowserPass, 0, 1);
+        return;
+    }
+#endif
     while (backend->pass(RunOneFrame)) {
         backend->waitForPass();
     }

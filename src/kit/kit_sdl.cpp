@@ -3,6 +3,7 @@
 #include "kit/backend.h"
 #include "kit/mapped_file.h"
 #include "kit/mixer_limiter.h"
+#include "kit/pacing.h"
 #include "kit/paths.h"
 #include "kit/wav_length.h"
 
@@ -10,6 +11,10 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <array>
 #include <chrono>
@@ -272,8 +277,14 @@ bool Start(bool pauseWhenUnfocused) {
     if (fontMissing) {
         ShowFontFailure();
     }
+#ifdef __EMSCRIPTEN__
+    // The page scales the 700 x 700 canvas to its window, sharp and letter-boxed.
+    const Uint32 windowFlags = 0;
+#else
+    const Uint32 windowFlags = SDL_WINDOW_RESIZABLE;
+#endif
     window = SDL_CreateWindow("ZORBATHEX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              ScreenSize, ScreenSize, SDL_WINDOW_RESIZABLE);
+                              ScreenSize, ScreenSize, windowFlags);
     if (window == nullptr) {
         std::fprintf(stderr, "zorbathex: cannot open the window: %s\n", SDL_GetError());
         return false;
@@ -414,21 +425,43 @@ bool Paused() {
     return !focused;
 }
 
-// One pass of the loop, which never waits: handles the waiting events, then runs and shows a Frame
-// if one is due and the game is not paused. False once the window is closed or the run is over.
-// A browser calls this from the page's animation callback.
+#ifdef __EMSCRIPTEN__
+FramePacer pacer;
+double lastPassAt = 0; // the page's clock, in seconds
+#endif
+
+// How many Frames this pass runs. Natively one when its time has come (the loop waits between
+// passes); in a browser, where a pass runs once per animation frame of the page, as many whole
+// Frames as the page's clock owes, so that 60 Frames a second run on a display of any rate.
+int FramesToRun() {
+#ifdef __EMSCRIPTEN__
+    const double now = emscripten_get_now() / 1000;
+    const double elapsed = lastPassAt > 0 ? now - lastPassAt : FrameSeconds;
+    lastPassAt = now;
+    if (Paused()) {
+        pacer.Forget();
+        return 0;
+    }
+    return pacer.FramesDue(elapsed);
+#else
+    return !Paused() && FrameDue() ? 1 : 0;
+#endif
+}
+
+// One pass of the loop, which never waits: handles the waiting events, then runs and shows each
+// Frame that is due while the game is not paused. False once the window is closed or the run is
+// over. A browser calls this from the page's animation callback.
 bool Pass(bool (*frame)()) {
     if (!PumpEvents()) {
         return false;
     }
-    if (Paused() || !FrameDue()) {
-        return true;
+    for (int due = FramesToRun(); due > 0; --due) {
+        if (!frame()) {
+            return false;
+        }
+        Present();
+        ScheduleNextFrame();
     }
-    if (!frame()) {
-        return false;
-    }
-    Present();
-    ScheduleNextFrame();
     return true;
 }
 

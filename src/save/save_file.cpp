@@ -3,6 +3,7 @@
 
 #include "frame/title.h"
 #include "invaders/invaders.h"
+#include "kit/browser.h"
 #include "kit/paths.h"
 #include "kit/safe_file.h"
 
@@ -125,8 +126,8 @@ void Merge(const std::filesystem::path& path, SaveRecord current) {
     const kit::FileLock lock(path);
     start = ReadFileStart(path);
     const RecordBytesArray wanted = Encode(ChooseSavedRecord(Decode(start), current));
-    if (!HoldsExactly(start, wanted)) {
-        kit::ReplaceFile(path, wanted.data(), wanted.size());
+    if (!HoldsExactly(start, wanted) && kit::ReplaceFile(path, wanted.data(), wanted.size())) {
+        kit::KeepPlayerFiles();
     }
 }
 

@@ -1,0 +1,151 @@
+// The browser build in Debian's Chromium, headless, served from a loopback server of its own:
+// the page loads and shows the title, X starts play, Z fires, a game over sets a best score that
+// is still there after a reload, and nothing is logged as an error on the way.
+//   node page.test.mjs WEB_DIR
+import { chromium } from 'playwright-core';
+import { createServer } from 'node:http';
+import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { extname, join, normalize } from 'node:path';
+
+const webDir = process.argv[2];
+if (!webDir) {
+  console.error('usage: node page.test.mjs WEB_DIR');
+  process.exit(2);
+}
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                '.data': 'application/octet-stream' };
+
+const server = createServer((request, response) => {
+  const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+  const file = join(webDir, path);
+  try {
+    if (path.includes('..') || !statSync(file).isFile()) {
+      throw new Error('not a file');
+    }
+    response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' });
+    response.end(readFileSync(file));
+  } catch {
+    response.writeHead(404);
+    response.end();
+  }
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const url = `http://127.0.0.1:${server.address().port}/index.html?trace=1&seed=1`;
+
+const profile = mkdtempSync(join(tmpdir(), 'zorbathex-chromium-'));
+const context = await chromium.launchPersistentContext(profile, {
+  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+  headless: true,
+  viewport: { width: 800, height: 800 },
+  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+         '--disable-background-networking', '--disable-component-update', '--disable-sync',
+         '--autoplay-policy=no-user-gesture-required'],
+});
+const page = context.pages()[0] ?? await context.newPage();
+const problems = [];
+page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
+page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+
+const failures = [];
+async function step(name, body) {
+  const started = Date.now();
+  try {
+    await body();
+    console.log(`ok   ${name} (${Date.now() - started} ms)`);
+  } catch (error) {
+    failures.push(name);
+    console.log(`FAIL ${name}: ${error.message.split('\n')[0]}`);
+    console.log(`     last Frame: ${JSON.stringify(await lastFrame())}`);
+  }
+}
+const lastFrame = () => page.evaluate(() => window.gameStatus?.lastFrame ?? []).catch(() => []);
+const waitFor = (fn, arg, timeout = 60000) => page.waitForFunction(fn, arg, { timeout, polling: 50 });
+
+// The colour of a point of the 700 x 700 picture, read from a screenshot of the canvas as shown
+// (the WebGL canvas cannot be read back directly).
+async function pixel(x, y) {
+  const png = await page.locator('#canvas').screenshot();
+  return page.evaluate(async ({ data, x, y }) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const c = document.createElement('canvas');
+    c.width = image.width;
+    c.height = image.height;
+    const g = c.getContext('2d');
+    g.drawImage(image, 0, 0);
+    return Array.from(g.getImageData(x * image.width, y * image.height, 1, 1).data.slice(0, 3));
+  }, { data: png.toString('base64'), x: (x + 0.5) / 700, y: (y + 0.5) / 700 });
+}
+const titleShown = () => window.gameStatus?.lastFrame.some((l) => l.endsWith(' ZORBATHEX'));
+
+let best = 0;
+try {
+  await step('the page loads and shows the title', async () => {
+    const started = Date.now();
+    await page.goto(url);
+    await waitFor(titleShown);
+    console.log(`     navigation to title: ${Date.now() - started} ms`);
+    // The green bar under the title, black above it.
+    const bar = await pixel(350, 475);
+    const above = await pixel(350, 465);
+    if (!(bar[0] < 30 && Math.abs(bar[1] - 150) < 30 && bar[2] < 30)) {
+      throw new Error(`the title's bar is ${bar}, not green`);
+    }
+    if (above.some((c) => c > 30)) {
+      throw new Error(`above the bar is ${above}, not black`);
+    }
+  });
+
+  await step('X starts play', async () => {
+    await page.keyboard.down('x');
+    await waitFor(() => window.gameStatus.lastFrame.some((l) => l.startsWith('I data/plp.png')));
+    await page.keyboard.up('x');
+  });
+
+  await step('Z fires', async () => {
+    await page.keyboard.down('z');
+    await waitFor(() => window.gameStatus.seen['J data/shot.png'] > 0
+                     && window.gameStatus.seen['P data/shot.wav'] > 0);
+  });
+
+  await step('a game over saves the best score', async () => {
+    // Z stays down: the ship stands and fires until the invaders' fire destroys it.
+    await waitFor(() => window.gameStatus.seen['T GAME OVER'] > 0, undefined, 240000);
+    await page.keyboard.up('z');
+    await waitFor(() => window.gameStatus.saves > 0);
+    await page.keyboard.press('r');
+    await waitFor(titleShown);
+    best = await page.evaluate(() => {
+      const line = window.gameStatus.lastFrame.find((l) => l.includes(' HIGH SCORE:'));
+      return Number(line.split('HIGH SCORE:')[1]);
+    });
+    if (!(best > 0)) {
+      throw new Error(`the title shows a best score of ${best}`);
+    }
+    console.log(`     best score: ${best}`);
+  });
+
+  await step('the best score survives a reload', async () => {
+    await page.reload();
+    await waitFor(titleShown);
+    const shown = await page.evaluate(() =>
+      window.gameStatus.lastFrame.find((l) => l.includes(' HIGH SCORE:')));
+    if (!shown?.endsWith(`HIGH SCORE:${best}`)) {
+      throw new Error(`after the reload the title shows '${shown}'`);
+    }
+  });
+
+  await step('nothing was logged as an error', async () => {
+    if (problems.length > 0) {
+      throw new Error(problems.join(' | '));
+    }
+  });
+} finally {
+  await context.close();
+  server.close();
+  rmSync(profile, { recursive: true, force: true });
+}
+console.log(failures.length === 0 ? 'page test: all passed' : `page test: failed: ${failures.join(', ')}`);
+process.exit(failures.length === 0 ? 0 : 1);
