@@ -7,7 +7,7 @@
 // One copy at a time: a write that comes while one runs is copied when it ends. The page counts
 // finished copies in gameStatus.saves. Under node (headless runs) files are real: nothing to do.
 EM_JS(void, SyncPlayerFolder, (), {
-    if (typeof window == = 'undefined') {
+    if (typeof window == 'undefined') {
         return;
     }
     var copy = function() {
@@ -35,7 +35,7 @@ EM_JS(void, SyncPlayerFolder, (), {
 });
 
 EM_JS(void, SetPageFrame, (double frame), {
-    if (typeof window != = 'undefined' && window.gameStatus) {
+    if (typeof window != 'undefined' && window.gameStatus) {
         window.gameStatus.frame = frame;
     }
 });

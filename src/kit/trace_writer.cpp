@@ -2,6 +2,7 @@
 #include "kit/trace_writer.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 
 namespace kit {
@@ -15,9 +16,16 @@ std::size_t FormatFixed(char* out, double value, int precision) {
     // Fixed notation with a precision rounds the exact binary value to nearest, ties to even,
     // as glibc's printf does; the sign of a negative zero and of values rounding to zero is
     // kept, and nan and inf are spelled as printf spells them.
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
     const auto result =
         std::to_chars(out, out + NumberBytes, value, std::chars_format::fixed, precision);
     return std::size_t(result.ptr - out);
+#else
+    // A standard library without the floating-point to_chars (emscripten's): its printf rounds
+    // the exact value the same way, and the browser build's replay test holds it to that.
+    const int length = std::snprintf(out, NumberBytes, "%.*f", precision, value);
+    return length > 0 ? std::size_t(length) : 0;
+#endif
 }
 
 void TraceWriter::Open(std::FILE* file) {
