@@ -8,7 +8,7 @@ Module['preRun'].push(function () {
   addRunDependency('player-folder');
   FS.syncfs(true, function (error) {
     if (error) {
-      console.warn('zorbathex: the saved best score could not be read (' + error + ')');
+      console.error('zorbathex: the saved best score could not be read (' + error + ')');
     }
     removeRunDependency('player-folder');
   });

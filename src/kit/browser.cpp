@@ -15,7 +15,7 @@ EM_JS(void, SyncPlayerFolder, (), {
         FS.syncfs(
             false, function(error) {
                 if (error) {
-                    console.warn('zorbathex: the best score could not be stored (' + error + ')');
+                    console.error('zorbathex: the best score could not be stored (' + error + ')');
                 } else if (window.gameStatus) {
                     window.gameStatus.saves++;
                 }

@@ -44,7 +44,13 @@ const context = await chromium.launchPersistentContext(profile, {
 });
 const page = context.pages()[0] ?? await context.newPage();
 const problems = [];
-page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
+// The game's own messages (its stderr, the storage's failures) start with "zorbathex:" and each
+// tells of something that went wrong, whatever the level; the browser's notices are warnings.
+page.on('console', (m) => {
+  if (m.type() === 'error' || m.text().startsWith('zorbathex:')) {
+    problems.push(`console ${m.type()}: ${m.text()}`);
+  }
+});
 page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
 
 const failures = [];
@@ -98,7 +104,15 @@ try {
     }
   });
 
+  // Copies of the player's folder into IndexedDB finished so far, once none is running.
+  const settledSaves = async () => {
+    await waitFor(() => !Module.playerFolderSyncing);
+    return page.evaluate(() => window.gameStatus.saves);
+  };
+  let savesBeforePlay = 0;
+
   await step('X starts play', async () => {
+    savesBeforePlay = await settledSaves();
     await page.keyboard.down('x');
     await waitFor(() => window.gameStatus.lastFrame.some((l) => l.startsWith('I data/plp.png')));
     await page.keyboard.up('x');
@@ -114,9 +128,13 @@ try {
     // Z stays down: the ship stands and fires until the invaders' fire destroys it.
     await waitFor(() => window.gameStatus.seen['T GAME OVER'] > 0, undefined, 240000);
     await page.keyboard.up('z');
-    await waitFor(() => window.gameStatus.saves > 0);
-    await page.keyboard.press('r');
+    // Nothing is written during play; the game over's record is copied to IndexedDB.
+    await waitFor((before) => window.gameStatus.saves > before, savesBeforePlay);
+    // R is held until the title shows: a press shorter than a Frame may fall between two Frames.
+    await page.keyboard.down('r');
     await waitFor(titleShown);
+    await page.keyboard.up('r');
+    await settledSaves();
     best = await page.evaluate(() => {
       const line = window.gameStatus.lastFrame.find((l) => l.includes(' HIGH SCORE:'));
       return Number(line.split('HIGH SCORE:')[1]);
