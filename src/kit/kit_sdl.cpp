@@ -7,6 +7,8 @@
 #include "kit/paths.h"
 #include "kit/wav_length.h"
 
+#include "kit/controls.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
@@ -16,6 +18,7 @@
 #include <emscripten.h>
 #endif
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -80,115 +83,6 @@ LimiterSettings limiterSettings;
 int mixChannels = 2;
 int chunkVolume = MIX_MAX_VOLUME; // ChunkVolume once the limiter is in place
 
-// Scan codes of the keyboard snapshot, by the SDL key in that place.
-struct ScanPair {
-    int scanCode;
-    SDL_Scancode sdl;
-};
-
-constexpr ScanPair ScanPairs[] = {
-    {0x01, SDL_SCANCODE_ESCAPE},
-    {0x02, SDL_SCANCODE_1},
-    {0x03, SDL_SCANCODE_2},
-    {0x04, SDL_SCANCODE_3},
-    {0x05, SDL_SCANCODE_4},
-    {0x06, SDL_SCANCODE_5},
-    {0x07, SDL_SCANCODE_6},
-    {0x08, SDL_SCANCODE_7},
-    {0x09, SDL_SCANCODE_8},
-    {0x0A, SDL_SCANCODE_9},
-    {0x0B, SDL_SCANCODE_0},
-    {0x0C, SDL_SCANCODE_MINUS},
-    {0x0D, SDL_SCANCODE_EQUALS},
-    {0x0E, SDL_SCANCODE_BACKSPACE},
-    {0x0F, SDL_SCANCODE_TAB},
-    {0x10, SDL_SCANCODE_Q},
-    {0x11, SDL_SCANCODE_W},
-    {0x12, SDL_SCANCODE_E},
-    {0x13, SDL_SCANCODE_R},
-    {0x14, SDL_SCANCODE_T},
-    {0x15, SDL_SCANCODE_Y},
-    {0x16, SDL_SCANCODE_U},
-    {0x17, SDL_SCANCODE_I},
-    {0x18, SDL_SCANCODE_O},
-    {0x19, SDL_SCANCODE_P},
-    {0x1A, SDL_SCANCODE_LEFTBRACKET},
-    {0x1B, SDL_SCANCODE_RIGHTBRACKET},
-    {0x1C, SDL_SCANCODE_RETURN},
-    {0x1D, SDL_SCANCODE_LCTRL},
-    {0x1E, SDL_SCANCODE_A},
-    {0x1F, SDL_SCANCODE_S},
-    {0x20, SDL_SCANCODE_D},
-    {0x21, SDL_SCANCODE_F},
-    {0x22, SDL_SCANCODE_G},
-    {0x23, SDL_SCANCODE_H},
-    {0x24, SDL_SCANCODE_J},
-    {0x25, SDL_SCANCODE_K},
-    {0x26, SDL_SCANCODE_L},
-    {0x27, SDL_SCANCODE_SEMICOLON},
-    {0x28, SDL_SCANCODE_APOSTROPHE},
-    {0x29, SDL_SCANCODE_GRAVE},
-    {0x2A, SDL_SCANCODE_LSHIFT},
-    {0x2B, SDL_SCANCODE_BACKSLASH},
-    {0x2C, SDL_SCANCODE_Z},
-    {0x2D, SDL_SCANCODE_X},
-    {0x2E, SDL_SCANCODE_C},
-    {0x2F, SDL_SCANCODE_V},
-    {0x30, SDL_SCANCODE_B},
-    {0x31, SDL_SCANCODE_N},
-    {0x32, SDL_SCANCODE_M},
-    {0x33, SDL_SCANCODE_COMMA},
-    {0x34, SDL_SCANCODE_PERIOD},
-    {0x35, SDL_SCANCODE_SLASH},
-    {0x36, SDL_SCANCODE_RSHIFT},
-    {0x37, SDL_SCANCODE_KP_MULTIPLY},
-    {0x38, SDL_SCANCODE_LALT},
-    {0x39, SDL_SCANCODE_SPACE},
-    {0x3A, SDL_SCANCODE_CAPSLOCK},
-    {0x3B, SDL_SCANCODE_F1},
-    {0x3C, SDL_SCANCODE_F2},
-    {0x3D, SDL_SCANCODE_F3},
-    {0x3E, SDL_SCANCODE_F4},
-    {0x3F, SDL_SCANCODE_F5},
-    {0x40, SDL_SCANCODE_F6},
-    {0x41, SDL_SCANCODE_F7},
-    {0x42, SDL_SCANCODE_F8},
-    {0x43, SDL_SCANCODE_F9},
-    {0x44, SDL_SCANCODE_F10},
-    {0x45, SDL_SCANCODE_NUMLOCKCLEAR},
-    {0x46, SDL_SCANCODE_SCROLLLOCK},
-    {0x47, SDL_SCANCODE_KP_7},
-    {0x48, SDL_SCANCODE_KP_8},
-    {0x49, SDL_SCANCODE_KP_9},
-    {0x4A, SDL_SCANCODE_KP_MINUS},
-    {0x4B, SDL_SCANCODE_KP_4},
-    {0x4C, SDL_SCANCODE_KP_5},
-    {0x4D, SDL_SCANCODE_KP_6},
-    {0x4E, SDL_SCANCODE_KP_PLUS},
-    {0x4F, SDL_SCANCODE_KP_1},
-    {0x50, SDL_SCANCODE_KP_2},
-    {0x51, SDL_SCANCODE_KP_3},
-    {0x52, SDL_SCANCODE_KP_0},
-    {0x53, SDL_SCANCODE_KP_PERIOD},
-    {0x57, SDL_SCANCODE_F11},
-    {0x58, SDL_SCANCODE_F12},
-    {0x9C, SDL_SCANCODE_KP_ENTER},
-    {0x9D, SDL_SCANCODE_RCTRL},
-    {0xB5, SDL_SCANCODE_KP_DIVIDE},
-    {0xB8, SDL_SCANCODE_RALT},
-    {0xC5, SDL_SCANCODE_PAUSE},
-    {0xC7, SDL_SCANCODE_HOME},
-    {0xC8, SDL_SCANCODE_UP},
-    {0xC9, SDL_SCANCODE_PAGEUP},
-    {0xCB, SDL_SCANCODE_LEFT},
-    {0xCD, SDL_SCANCODE_RIGHT},
-    {0xCF, SDL_SCANCODE_END},
-    {0xD0, SDL_SCANCODE_DOWN},
-    {0xD1, SDL_SCANCODE_PAGEDOWN},
-    {0xD2, SDL_SCANCODE_INSERT},
-    {0xD3, SDL_SCANCODE_DELETE},
-};
-
 void SetDrawColour(Rgb c) {
     SDL_SetRenderDrawColor(renderer, Uint8(c.r), Uint8(c.g), Uint8(c.b), 255);
 }
@@ -251,6 +145,13 @@ void OpenAudio() {
     audioOpen = true;
 }
 
+void ApplyVolume() {
+    if (audioOpen) {
+        const Settings& s = CurrentSettings();
+        Mix_MasterVolume(s.mute ? 0 : s.volume * MIX_MAX_VOLUME / 100);
+    }
+}
+
 bool Start(bool pauseWhenUnfocused) {
     pauseUnfocused = pauseWhenUnfocused;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -277,11 +178,13 @@ bool Start(bool pauseWhenUnfocused) {
     if (fontMissing) {
         ShowFontFailure();
     }
+    StartControls("data");
 #ifdef __EMSCRIPTEN__
     // The page scales the 700 x 700 canvas to its window, sharp and letter-boxed.
     const Uint32 windowFlags = 0;
 #else
-    const Uint32 windowFlags = SDL_WINDOW_RESIZABLE;
+    const Uint32 windowFlags =
+        SDL_WINDOW_RESIZABLE | (CurrentSettings().fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 #endif
     window = SDL_CreateWindow("ZORBATHEX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               ScreenSize, ScreenSize, windowFlags);
@@ -306,6 +209,7 @@ bool Start(bool pauseWhenUnfocused) {
     SDL_RenderSetLogicalSize(renderer, ScreenSize, ScreenSize);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     OpenAudio();
+    ApplyVolume();
     frameTicks = SDL_GetPerformanceFrequency() / 60;
     nextFrameAt = SDL_GetPerformanceCounter();
     focused = true;
@@ -347,6 +251,7 @@ void Stop() {
         SDL_DestroyWindow(window);
         window = nullptr;
     }
+    StopControls();
     TTF_Quit();
     IMG_Quit();
     SDL_Quit();
@@ -386,6 +291,40 @@ void Present() {
 void ToggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    Settings changed = CurrentSettings();
+    changed.fullscreen = !full;
+    ChangeSettings(changed);
+}
+
+void StepVolume(int step) {
+    Settings changed = CurrentSettings();
+    changed.volume = std::clamp(changed.volume + step, 0, 100);
+    changed.mute = false;
+    ChangeSettings(changed);
+    ApplyVolume();
+}
+
+void RunCommand(Command command) {
+    switch (command) {
+    case Command::Fullscreen:
+        ToggleFullscreen();
+        break;
+    case Command::Mute: {
+        Settings changed = CurrentSettings();
+        changed.mute = !changed.mute;
+        ChangeSettings(changed);
+        ApplyVolume();
+        break;
+    }
+    case Command::VolumeDown:
+        StepVolume(-VolumeStep);
+        break;
+    case Command::VolumeUp:
+        StepVolume(VolumeStep);
+        break;
+    default:
+        break;
+    }
 }
 
 // False when the window was closed.
@@ -401,12 +340,7 @@ bool HandleEvent(const SDL_Event& event) {
             nextFrameAt = SDL_GetPerformanceCounter(); // play resumes at once
         }
     }
-    if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
-        const SDL_Keycode key = event.key.keysym.sym;
-        if (key == SDLK_F11 || (key == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT) != 0)) {
-            ToggleFullscreen();
-        }
-    }
+    RunCommand(CommandOf(event));
     return true;
 }
 
@@ -501,11 +435,7 @@ void Clear(Rgb colour) {
 }
 
 void ReadKeys(std::array<std::uint8_t, 256>& keys) {
-    keys.fill(0);
-    const Uint8* state = SDL_GetKeyboardState(nullptr);
-    for (const ScanPair& pair : ScanPairs) {
-        keys[std::size_t(pair.scanCode)] = state[pair.sdl] != 0 ? 1 : 0;
-    }
+    ReadLogicalKeys(keys);
 }
 
 int LoadImage(const char* path) {

@@ -1,0 +1,119 @@
+// A virtual pad in the SDL backend (dummy video): its buttons and stick reach the recorded replay
+// as the logical keys, and unplugging it mid-game does not stop the game.
+#include "kit/gamepad.h"
+#include "kit/kit_setup.h"
+
+#include "support/game_dir.h"
+#include "support/scoped_cwd.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+int AttachPad() {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "zorbathex test pad";
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    if (device < 0) {
+        return device;
+    }
+    // Buttons and axes numbered as SDL numbers the controller's own.
+    char guid[64];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(device), guid, sizeof guid);
+    const std::string mapping = std::string(guid) +
+                                ",zorbathex test pad,a:b0,b:b1,back:b4,start:b6,leftx:a0,lefty:a1,"
+                                "dpup:b11,dpdown:b12,dpleft:b13,dpright:b14,";
+    SDL_GameControllerAddMapping(mapping.c_str());
+    return device;
+}
+
+// One stretch of Frames with the pad held in one way.
+struct Stretch {
+    int frames;
+    int button;    // SDL_CONTROLLER_BUTTON_*, or -1 for none
+    Sint16 stickX; // left stick
+    Sint16 stickY;
+    std::uint8_t expected; // ReplayKey bits recorded once the pad state has arrived
+};
+
+} // namespace
+
+TEST(Gamepad, VirtualPadIsRecordedAsLogicalKeysAndMayBeUnplugged) {
+    test::GameDir dir;
+    std::filesystem::copy_file(std::string(ZORBATHEX_DATA_DIR) + "/atari full.ttf",
+                               dir.Data("atari full.ttf"));
+    test::ScopedCwd cwd(dir.Path());
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1"); // the dummy window has no focus
+    kit::Replay recorded;
+    kit::Setup setup;
+    setup.backend = &kit::sdlBackend;
+    setup.seed = 5;
+    setup.record = &recorded;
+    ASSERT_TRUE(kit::Start(setup));
+    const int device = AttachPad();
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(device);
+    ASSERT_NE(joystick, nullptr);
+
+    const Stretch stretches[] = {
+        {3, -1, 0, 0, 0},
+        {4, SDL_CONTROLLER_BUTTON_A, 0, 0, kit::ReplayZ},
+        {4, SDL_CONTROLLER_BUTTON_B, 0, 0, kit::ReplayX},
+        {4, SDL_CONTROLLER_BUTTON_BACK, 0, 0, kit::ReplayR},
+        {4, -1, -32768, 0, kit::ReplayLeft},
+        {4, SDL_CONTROLLER_BUTTON_A, 32767, 32767,
+         kit::ReplayZ | kit::ReplayRight | kit::ReplayDown},
+        {4, -1, 3000, -3000, 0}, // inside the dead zone
+        {4, -1, 0, -20000, kit::ReplayUp},
+        {4, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0, 0, kit::ReplayLeft},
+        {4, SDL_CONTROLLER_BUTTON_DPAD_UP, 0, 0, kit::ReplayUp},
+    };
+    std::vector<std::uint8_t> expected;
+    for (const Stretch& s : stretches) {
+        for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
+            SDL_JoystickSetVirtualButton(joystick, b, b == s.button ? 1 : 0);
+        }
+        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, s.stickX);
+        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, s.stickY);
+        for (int f = 0; f < s.frames; ++f) {
+            ASSERT_TRUE(kit::BeginFrame());
+            expected.push_back(s.expected);
+        }
+    }
+    EXPECT_EQ(kit::OpenGamepadCount(), 1);
+
+    // Unplugged while A is held: the game runs on, and nothing stays held.
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_DPAD_UP, 0);
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 1);
+    ASSERT_TRUE(kit::BeginFrame());
+    expected.push_back(kit::ReplayZ);
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(device);
+    for (int f = 0; f < 5; ++f) {
+        ASSERT_TRUE(kit::BeginFrame());
+        expected.push_back(0);
+    }
+    EXPECT_EQ(kit::OpenGamepadCount(), 0);
+    kit::End();
+
+    std::vector<std::uint8_t> got;
+    for (const kit::ReplayRun& run : recorded.runs) {
+        got.insert(got.end(), run.count, run.keys);
+    }
+    // As text, so a failure shows where the Frames part.
+    const auto text = [](const std::vector<std::uint8_t>& masks) {
+        std::string t;
+        for (std::uint8_t m : masks) {
+            t += std::to_string(m) + " ";
+        }
+        return t;
+    };
+    EXPECT_EQ(text(got), text(expected));
+}

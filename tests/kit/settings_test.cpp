@@ -1,0 +1,150 @@
+// The settings file: what each line sets, what is refused and reported, the written file read
+// back, and the atomic replacement.
+#include "kit/settings.h"
+
+#include "support/game_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+kit::Settings With(void (*change)(kit::Settings&)) {
+    kit::Settings s;
+    change(s);
+    return s;
+}
+
+std::string Slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+TEST(Settings, LinesSetTheirValue) {
+    struct Case {
+        const char* text;
+        kit::Settings expected;
+    };
+    const Case cases[] = {
+        {"", kit::Settings{}},
+        {"# only a comment\n\n   \n", kit::Settings{}},
+        {"volume = 40\n", With([](kit::Settings& s) { s.volume = 40; })},
+        {"  volume=0  \r\n", With([](kit::Settings& s) { s.volume = 0; })},
+        {"mute = yes\nfullscreen = on\n", With([](kit::Settings& s) {
+             s.mute = true;
+             s.fullscreen = true;
+         })},
+        {"mute = no\n", kit::Settings{}},
+        {"scaling = integer\n", With([](kit::Settings& s) { s.scaling = kit::Scaling::Integer; })},
+        {"scaling = stretch\n", With([](kit::Settings& s) { s.scaling = kit::Scaling::Stretch; })},
+        {"fire = Space\nspecial = Left Shift\n", With([](kit::Settings& s) {
+             s.keys[kit::ActFire] = SDL_SCANCODE_SPACE;
+             s.keys[kit::ActSpecial] = SDL_SCANCODE_LSHIFT;
+         })},
+        // Z and X swapped: each key is still used once.
+        {"fire = X\nspecial = Z\n", With([](kit::Settings& s) {
+             s.keys[kit::ActFire] = SDL_SCANCODE_X;
+             s.keys[kit::ActSpecial] = SDL_SCANCODE_Z;
+         })},
+        {"left = A\nright = D\nup = W\ndown = S\nrestart = Keypad 0\n", With([](kit::Settings& s) {
+             s.keys = {SDL_SCANCODE_A, SDL_SCANCODE_D, SDL_SCANCODE_W,   SDL_SCANCODE_S,
+                       SDL_SCANCODE_Z, SDL_SCANCODE_X, SDL_SCANCODE_KP_0};
+         })},
+    };
+    for (const Case& c : cases) {
+        const kit::ParsedSettings parsed = kit::ParseSettings(c.text);
+        EXPECT_TRUE(parsed.problems.empty()) << c.text << parsed.problems[0];
+        EXPECT_TRUE(parsed.settings == c.expected) << c.text;
+    }
+}
+
+TEST(Settings, BadLinesKeepTheDefaultAndAreNamed) {
+    struct Case {
+        const char* text;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"volume = 101\n", "line 1: volume must be"},
+        {"volume = -5\n", "line 1: volume must be"},
+        {"volume = 50%\n", "line 1: volume must be"},
+        {"volume =\n", "line 1: volume must be"},
+        {"mute = maybe\n", "line 1: mute must be yes or no"},
+        {"\n\nscaling = blurry\n", "line 3: scaling must be"},
+        {"colour = red\n", "line 1: unknown setting 'colour'"},
+        {"just some words\n", "line 1: expected 'name = value'"},
+        {"fire = Banana\n", "line 1: no key is named 'Banana'"},
+        {"fire = P\n", "line 1: 'P' is kept"},
+        {"special = F12\n", "line 1: 'F12' is kept"},
+        {"fire = X\n", "fire and special share the key 'X'"},
+        {"left = Up\n", "left and up share the key 'Up'"},
+    };
+    for (const Case& c : cases) {
+        const kit::ParsedSettings parsed = kit::ParseSettings(c.text);
+        ASSERT_EQ(parsed.problems.size(), 1u) << c.text;
+        EXPECT_EQ(parsed.problems[0].rfind(c.problem, 0), 0u) << c.text << parsed.problems[0];
+        EXPECT_TRUE(parsed.settings == kit::Settings{}) << c.text;
+    }
+    // Good lines around a bad one still count.
+    const kit::ParsedSettings mixed =
+        kit::ParseSettings("volume = 30\nvolume = loud\nmute = yes\n");
+    EXPECT_EQ(mixed.settings.volume, 30);
+    EXPECT_TRUE(mixed.settings.mute);
+    EXPECT_EQ(mixed.keptLines, std::vector<std::string>{"volume = loud"});
+}
+
+TEST(Settings, WrittenFileReadsBackWithItsKeptLines) {
+    const kit::Settings changed = With([](kit::Settings& s) {
+        s.volume = 70;
+        s.mute = true;
+        s.fullscreen = true;
+        s.scaling = kit::Scaling::Integer;
+        s.keys[kit::ActFire] = SDL_SCANCODE_LSHIFT;
+        s.keys[kit::ActRestart] = SDL_SCANCODE_BACKSPACE;
+    });
+    for (const kit::Settings& settings : {kit::Settings{}, changed}) {
+        const std::string text = kit::FormatSettings(settings, {"colour = red"});
+        const kit::ParsedSettings parsed = kit::ParseSettings(text);
+        EXPECT_TRUE(parsed.settings == settings) << text;
+        EXPECT_EQ(parsed.keptLines, std::vector<std::string>{"colour = red"});
+    }
+    EXPECT_NE(kit::FormatSettings(changed, {}).find("\nfire = Left Shift\n"), std::string::npos);
+}
+
+TEST(Settings, SavedAtomicallyAndLoadedWithOneReportLine) {
+    test::GameDir dir;
+    const std::string path = dir.Data("settings.txt").string();
+
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(kit::LoadSettings(path).settings == kit::Settings{}); // missing: silent defaults
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    kit::Settings quiet;
+    quiet.volume = 20;
+    ASSERT_TRUE(kit::SaveSettings(path, quiet, {}));
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_EQ(kit::LoadSettings(path).settings.volume, 20);
+
+    dir.WriteFile("data/settings.txt", "volume = 20\n\x01\x02 garbage\nfire = ???\nmute = yes\n");
+    testing::internal::CaptureStderr();
+    const kit::ParsedSettings parsed = kit::LoadSettings(path);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err,
+              "zorbathex: " + path + ": line 2: expected 'name = value' (and 1 more; ignored)\n");
+    EXPECT_EQ(parsed.settings.volume, 20);
+    EXPECT_TRUE(parsed.settings.mute);
+
+    // A folder in the way of the file: refused with one line, the old file untouched.
+    std::filesystem::create_directory(path + ".tmp");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(kit::SaveSettings(path, kit::Settings{}, {}));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "zorbathex: " + path + ": cannot write the settings\n");
+    EXPECT_NE(Slurp(path).find("garbage"), std::string::npos);
+}
