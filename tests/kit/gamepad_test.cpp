@@ -1,5 +1,6 @@
 // A virtual pad in the SDL backend (dummy video): its buttons and stick reach the recorded replay
 // as the logical keys, and unplugging it mid-game does not stop the game.
+#include "kit/backend.h"
 #include "kit/gamepad.h"
 #include "kit/kit_setup.h"
 
@@ -32,6 +33,25 @@ int AttachPad() {
                                 "dpup:b11,dpdown:b12,dpleft:b13,dpright:b14,";
     SDL_GameControllerAddMapping(mapping.c_str());
     return device;
+}
+
+int framesRun = 0;
+
+bool CountedFrame() {
+    ++framesRun;
+    return kit::BeginFrame();
+}
+
+// Passes of the window's loop until one has run a Frame (the events are handled before it).
+bool RunOneFrame() {
+    const int before = framesRun;
+    while (framesRun == before) {
+        kit::sdlBackend.waitForPass();
+        if (!kit::sdlBackend.pass(CountedFrame)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // One stretch of Frames with the pad held in one way.
@@ -83,7 +103,7 @@ TEST(Gamepad, VirtualPadIsRecordedAsLogicalKeysAndMayBeUnplugged) {
         SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, s.stickX);
         SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, s.stickY);
         for (int f = 0; f < s.frames; ++f) {
-            ASSERT_TRUE(kit::BeginFrame());
+            ASSERT_TRUE(RunOneFrame());
             expected.push_back(s.expected);
         }
     }
@@ -92,12 +112,12 @@ TEST(Gamepad, VirtualPadIsRecordedAsLogicalKeysAndMayBeUnplugged) {
     // Unplugged while A is held: the game runs on, and nothing stays held.
     SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_DPAD_UP, 0);
     SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_A, 1);
-    ASSERT_TRUE(kit::BeginFrame());
+    ASSERT_TRUE(RunOneFrame());
     expected.push_back(kit::ReplayZ);
     SDL_JoystickClose(joystick);
     SDL_JoystickDetachVirtual(device);
     for (int f = 0; f < 5; ++f) {
-        ASSERT_TRUE(kit::BeginFrame());
+        ASSERT_TRUE(RunOneFrame());
         expected.push_back(0);
     }
     EXPECT_EQ(kit::OpenGamepadCount(), 0);
