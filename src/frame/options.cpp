@@ -65,11 +65,25 @@ std::string SharedFile(const Options& options) {
     return {};
 }
 
+constexpr const char* ControlsHelp = R"(Controls (keyboard / game controller):
+  Left Right Up Down / d-pad, left stick  move (up and down from QUORV level 2 on)
+  Z / A                                   fire (hold)
+  X / B                                   start the game; the special when the gauge shows OK
+  R / Back                                back to the title after game over
+  P, Pause / Start                        pause and resume; losing the focus pauses too
+  M                                       sound off and on
+  - and + (also on the keypad)            volume down and up
+  F11, Alt+Enter                          fullscreen
+  F12                                     screenshot (PNG in screenshots/ beside settings.txt)
+Z, X, R and the arrows can be bound to other keys in settings.txt, which also keeps the volume,
+the fullscreen switch and the scaling; the README describes it.)";
+
 } // namespace
 
 std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     Options options;
     CLI::App app{"ZORBATHEX: a fixed-screen arcade shooter.", "zorbathex"};
+    app.footer(ControlsHelp);
     app.set_version_flag("--version", std::string("zorbathex ") + ZORBATHEX_VERSION);
     std::string seedText;
     auto* seedOption =

@@ -34,7 +34,7 @@ constexpr KeyCommand KeyCommands[] = {
 };
 
 struct Session {
-    std::string path; // the settings file
+    std::filesystem::path path; // the settings file; empty when there is no folder for it
     Settings settings;
     std::vector<std::string> keptLines;
 };
@@ -49,11 +49,13 @@ bool IsBound(SDL_Scancode key) {
 
 void StartControls(const std::filesystem::path& folder) {
     session = {};
-    session.path = (folder / "settings.txt").string();
-    ParsedSettings parsed = LoadSettings(session.path);
-    session.settings = parsed.settings;
-    session.keptLines = std::move(parsed.keptLines);
-    StartGamepads((folder / "gamecontrollerdb.txt").string());
+    if (!folder.empty()) {
+        session.path = folder / "settings.txt";
+        ParsedSettings parsed = LoadSettings(session.path);
+        session.settings = parsed.settings;
+        session.keptLines = std::move(parsed.keptLines);
+    }
+    StartGamepads(folder.empty() ? folder : folder / "gamecontrollerdb.txt");
 }
 
 void StopControls() {
@@ -69,7 +71,9 @@ void ChangeSettings(const Settings& settings) {
         return;
     }
     session.settings = settings;
-    SaveSettings(session.path, settings, session.keptLines);
+    if (!session.path.empty()) {
+        SaveSettings(session.path, settings, session.keptLines);
+    }
 }
 
 void ReadLogicalKeys(std::array<std::uint8_t, 256>& keys) {

@@ -1,6 +1,7 @@
 // gamepad.cpp -- open pads by instance id, and their buttons and stick read as logical keys.
 #include "kit/gamepad.h"
 
+#include "kit/paths.h"
 #include "kit/replay.h"
 
 #include <SDL.h>
@@ -59,15 +60,15 @@ void ClosePad(SDL_JoystickID id) {
 
 } // namespace
 
-void StartGamepads(const std::string& userMappings) {
+void StartGamepads(const std::filesystem::path& userMappings) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         return; // no controller support: the keyboard still plays
     }
     started = true;
     std::error_code error;
-    if (std::filesystem::exists(userMappings, error) &&
-        SDL_GameControllerAddMappingsFromFile(userMappings.c_str()) < 0) {
-        std::fprintf(stderr, "zorbathex: %s: %s\n", userMappings.c_str(), SDL_GetError());
+    if (!userMappings.empty() && std::filesystem::exists(userMappings, error) &&
+        SDL_GameControllerAddMappingsFromFile(Utf8(userMappings).c_str()) < 0) {
+        std::fprintf(stderr, "zorbathex: %s: %s\n", Utf8(userMappings).c_str(), SDL_GetError());
     }
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
         if (SDL_IsGameController(i)) {

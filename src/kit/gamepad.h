@@ -5,13 +5,13 @@
 #include <SDL_events.h>
 
 #include <cstdint>
-#include <string>
+#include <filesystem>
 
 namespace kit {
 
 // Starts SDL's controller support after adding the mappings of userMappings (a
-// gamecontrollerdb.txt; a missing file is fine). Pads already plugged in arrive as events.
-void StartGamepads(const std::string& userMappings);
+// gamecontrollerdb.txt; a missing file or an empty path is fine) and opens the pads plugged in.
+void StartGamepads(const std::filesystem::path& userMappings);
 void StopGamepads();
 
 // Opens and closes pads on hot-plug events; true when this event is a press of Start.

@@ -1,5 +1,6 @@
 // kit_sdl.cpp -- the SDL2 backend: a resizable window showing the 700 x 700 picture scaled to fit,
-// images through SDL_image, text through SDL_ttf, sounds through SDL_mixer, and the 60 Hz pacing.
+// images through SDL_image, text through SDL_ttf, sounds through SDL_mixer, the 60 Hz pacing and
+// the player's pause.
 #include "kit/backend.h"
 #include "kit/mapped_file.h"
 #include "kit/mixer_limiter.h"
@@ -8,6 +9,8 @@
 #include "kit/wav_length.h"
 
 #include "kit/controls.h"
+#include "kit/overlay.h"
+#include "kit/screen.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -24,6 +27,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -49,6 +53,8 @@ constexpr int TextCacheFrames = 120; // a text unused this long is let go
 // at a quarter. The post-mix stage then restores the level and limits the peaks of the sum.
 constexpr int ChunkVolume = MIX_MAX_VOLUME / 4;
 constexpr float MixGain = 4.0f;
+constexpr int MinimumWindow = 350;   // half size: the 16 px texts still readable
+constexpr std::uint64_t IndicatorMs = 1000;
 
 struct Texture {
     SDL_Texture* texture = nullptr;
@@ -67,6 +73,9 @@ SDL_Renderer* renderer = nullptr;
 bool audioOpen = false;
 bool focused = true;
 bool pauseUnfocused = true;
+bool pausedByPlayer = false; // P, Pause or a pad's Start
+bool soundPaused = false;
+std::uint64_t indicatorUntil = 0; // SDL ticks until which the volume shows
 bool fontMissing = false;
 std::uint64_t nextFrameAt = 0; // performance-counter time the next Frame may start
 std::uint64_t frameTicks = 0;
@@ -85,6 +94,16 @@ int chunkVolume = MIX_MAX_VOLUME; // ChunkVolume once the limiter is in place
 
 void SetDrawColour(Rgb c) {
     SDL_SetRenderDrawColor(renderer, Uint8(c.r), Uint8(c.g), Uint8(c.b), 255);
+}
+
+// Crisp text: mono hinting (and solid rendering) keep strokes on whole pixels, where smooth
+// hinting and blending give 2-pixel grey strokes at 16 px.
+TTF_Font* OpenFont(int size) {
+    TTF_Font* font = TTF_OpenFont(fontFile.c_str(), size);
+    if (font != nullptr) {
+        TTF_SetFontHinting(font, TTF_HINTING_MONO);
+    }
+    return font;
 }
 
 void ShowFontFailure() {
@@ -170,7 +189,7 @@ bool Start(bool pauseWhenUnfocused) {
     fontFile = Utf8(DataFile(FontName));
     if (TTF_Init() != 0) {
         fontMissing = true;
-    } else if (TTF_Font* probe = TTF_OpenFont(fontFile.c_str(), 16)) {
+    } else if (TTF_Font* probe = OpenFont(16)) {
         fonts[16] = probe;
     } else {
         fontMissing = true;
@@ -178,13 +197,13 @@ bool Start(bool pauseWhenUnfocused) {
     if (fontMissing) {
         ShowFontFailure();
     }
-    StartControls("data");
+    StartControls(PrefFolder());
 #ifdef __EMSCRIPTEN__
     // The page scales the 700 x 700 canvas to its window, sharp and letter-boxed.
     const Uint32 windowFlags = 0;
 #else
-    const Uint32 windowFlags =
-        SDL_WINDOW_RESIZABLE | (CurrentSettings().fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    const Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                               (CurrentSettings().fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 #endif
     window = SDL_CreateWindow("ZORBATHEX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               ScreenSize, ScreenSize, windowFlags);
@@ -205,14 +224,21 @@ bool Start(bool pauseWhenUnfocused) {
         std::fprintf(stderr, "zorbathex: cannot draw in the window: %s\n", SDL_GetError());
         return false;
     }
-    // The picture keeps its 700 x 700 shape in any window, letter-boxed.
-    SDL_RenderSetLogicalSize(renderer, ScreenSize, ScreenSize);
+    SDL_SetWindowMinimumSize(window, MinimumWindow, MinimumWindow);
+    // The picture keeps its 700 x 700 shape in any window, letter-boxed (screen.cpp).
+    if (!StartScreen(renderer)) {
+        std::fprintf(stderr, "zorbathex: cannot draw off-screen: %s\n", SDL_GetError());
+        return false;
+    }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     OpenAudio();
     ApplyVolume();
     frameTicks = SDL_GetPerformanceFrequency() / 60;
     nextFrameAt = SDL_GetPerformanceCounter();
     focused = true;
+    pausedByPlayer = false;
+    soundPaused = false;
+    indicatorUntil = 0;
     return true;
 }
 
@@ -243,6 +269,8 @@ void Stop() {
         TTF_CloseFont(font);
     }
     fonts.clear();
+    ForgetOverlayTexts();
+    StopScreen();
     if (renderer != nullptr) {
         SDL_DestroyRenderer(renderer);
         renderer = nullptr;
@@ -280,8 +308,52 @@ bool FrameDue() {
     return SDL_GetPerformanceCounter() >= nextFrameAt;
 }
 
+// The game pauses while the window has lost the focus and while the player has paused it: no
+// Frame runs, events are still handled and the last picture stays up under the pause overlay.
+bool Paused() {
+    return !focused || pausedByPlayer;
+}
+
+bool IndicatorShown() {
+    return SDL_GetTicks64() < indicatorUntil;
+}
+
+TTF_Font* Font(int size);
+
+TTF_Font* OverlayFont(int size) {
+    return fontMissing ? nullptr : Font(size);
+}
+
+void Decorate() {
+    if (Paused()) {
+        DrawPauseOverlay(renderer, OverlayFont, CurrentSettings());
+    }
+    if (IndicatorShown()) {
+        DrawVolumeIndicator(renderer, OverlayFont, CurrentSettings());
+    }
+}
+
+void Show() {
+    ShowScreen(CurrentSettings().scaling, Paused() || IndicatorShown() ? Decorate : nullptr);
+}
+
+// Every sound, music included, holds still while the game is paused and goes on from there.
+void FollowPauseWithSound() {
+    if (!audioOpen || Paused() == soundPaused) {
+        return;
+    }
+    soundPaused = Paused();
+    if (soundPaused) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
+}
+
 void Present() {
-    SDL_RenderPresent(renderer);
+    Show();
     ++drawnFrames;
     if (drawnFrames % 60 == 0) {
         SweepTextCache();
@@ -302,6 +374,7 @@ void StepVolume(int step) {
     changed.mute = false;
     ChangeSettings(changed);
     ApplyVolume();
+    indicatorUntil = SDL_GetTicks64() + IndicatorMs;
 }
 
 void RunCommand(Command command) {
@@ -314,8 +387,16 @@ void RunCommand(Command command) {
         changed.mute = !changed.mute;
         ChangeSettings(changed);
         ApplyVolume();
+        indicatorUntil = SDL_GetTicks64() + IndicatorMs;
         break;
     }
+    case Command::Pause:
+        pausedByPlayer = !pausedByPlayer;
+        nextFrameAt = SDL_GetPerformanceCounter(); // play resumes at once
+        break;
+    case Command::Screenshot:
+        SaveScreenshot(PrefFolder());
+        break;
     case Command::VolumeDown:
         StepVolume(-VolumeStep);
         break;
@@ -354,11 +435,6 @@ bool PumpEvents() {
     return true;
 }
 
-// The game pauses while the window has lost the focus: no Frame runs, events are still handled.
-bool Paused() {
-    return !focused;
-}
-
 #ifdef __EMSCRIPTEN__
 FramePacer pacer;
 double lastPassAt = 0; // the page's clock, in seconds
@@ -389,7 +465,13 @@ bool Pass(bool (*frame)()) {
     if (!PumpEvents()) {
         return false;
     }
-    for (int due = FramesToRun(); due > 0; --due) {
+    FollowPauseWithSound();
+    const int due = FramesToRun(); // also keeps a browser's clock while paused
+    if (Paused()) {
+        Show();
+        return true;
+    }
+    for (int left = due; left > 0; --left) {
         if (!frame()) {
             return false;
         }
@@ -486,7 +568,7 @@ TTF_Font* Font(int size) {
     if (auto it = fonts.find(size); it != fonts.end()) {
         return it->second;
     }
-    TTF_Font* font = TTF_OpenFont(fontFile.c_str(), size);
+    TTF_Font* font = OpenFont(size);
     fonts[size] = font;
     return font;
 }
@@ -505,7 +587,7 @@ void Text(int x, int y, Rgb colour, int size, const char* text) {
             return;
         }
         const SDL_Color c{Uint8(colour.r), Uint8(colour.g), Uint8(colour.b), 255};
-        SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text, c);
+        SDL_Surface* surface = TTF_RenderUTF8_Solid(font, text, c);
         if (surface == nullptr) {
             return;
         }

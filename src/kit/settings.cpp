@@ -195,7 +195,7 @@ std::string FormatSettings(const Settings& settings, const std::vector<std::stri
     return out.str();
 }
 
-ParsedSettings LoadSettings(const std::string& path) {
+ParsedSettings LoadSettings(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return {};
@@ -205,32 +205,30 @@ ParsedSettings LoadSettings(const std::string& path) {
     ParsedSettings parsed = ParseSettings(text.str());
     if (!parsed.problems.empty()) {
         const std::size_t more = parsed.problems.size() - 1;
-        std::fprintf(stderr, "zorbathex: %s: %s%s\n", path.c_str(), parsed.problems[0].c_str(),
-                     more == 0 ? ""
-                               : (" (and " + std::to_string(more) + " more; ignored)").c_str());
+        std::fprintf(
+            stderr, "zorbathex: %s: %s%s\n", path.string().c_str(), parsed.problems[0].c_str(),
+            more == 0 ? "" : (" (and " + std::to_string(more) + " more; ignored)").c_str());
     }
     return parsed;
 }
 
-bool SaveSettings(const std::string& path, const Settings& settings,
+bool SaveSettings(const std::filesystem::path& path, const Settings& settings,
                   const std::vector<std::string>& keptLines) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << FormatSettings(settings, keptLines);
-        out.close();
-        if (!out) {
-            std::fprintf(stderr, "zorbathex: %s: cannot write the settings\n", path.c_str());
-            std::remove(temporary.c_str());
-            return false;
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    std::error_code error;
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << FormatSettings(settings, keptLines);
+    out.close();
+    if (out) {
+        std::filesystem::rename(temporary, path, error);
+        if (!error) {
+            return true;
         }
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::fprintf(stderr, "zorbathex: %s: cannot write the settings\n", path.c_str());
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    std::filesystem::remove(temporary, error);
+    std::fprintf(stderr, "zorbathex: %s: cannot write the settings\n", path.string().c_str());
+    return false;
 }
 
 } // namespace kit

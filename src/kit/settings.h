@@ -6,6 +6,7 @@
 #include <SDL_scancode.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,9 +56,9 @@ ParsedSettings ParseSettings(std::string_view text);
 std::string FormatSettings(const Settings& settings, const std::vector<std::string>& keptLines);
 
 // Loads path: a missing file gives the defaults silently; any problems give one stderr line.
-ParsedSettings LoadSettings(const std::string& path);
+ParsedSettings LoadSettings(const std::filesystem::path& path);
 // Replaces path through a temporary file and a rename; false (and one stderr line) on failure.
-bool SaveSettings(const std::string& path, const Settings& settings,
+bool SaveSettings(const std::filesystem::path& path, const Settings& settings,
                   const std::vector<std::string>& keptLines);
 
 } // namespace kit
