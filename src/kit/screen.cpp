@@ -92,6 +92,7 @@ void ShowScreen(Scaling scaling, void (*decorate)()) {
         decorate();
         source = composed;
     }
+    // The window's size in pixels: while a texture is the target, SDL gives the texture's.
     SDL_SetRenderTarget(renderer, nullptr);
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer, &width, &height);
@@ -102,6 +103,9 @@ void ShowScreen(Scaling scaling, void (*decorate)()) {
         }
         SDL_SetRenderTarget(renderer, nullptr);
     }
+    // Back on the window, SDL restores the viewport the window had when the canvas became the
+    // target, which is stale once the window has been resized or made fullscreen.
+    SDL_RenderSetViewport(renderer, nullptr);
     SDL_SetTextureScaleMode(source, p.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);

@@ -229,3 +229,34 @@ TEST(PicturePlacement, WholeMultiplesWhereTheWindowAllowsThem) {
         EXPECT_EQ(p.smooth, c.smooth) << name;
     }
 }
+
+TEST_F(WindowControls, AResizedWindowShowsTheWholePictureWhereItBelongs) {
+    Start();
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    ASSERT_NE(window, nullptr);
+    SDL_Renderer* renderer = SDL_GetRenderer(window);
+    struct Case {
+        int width, height;
+        SDL_Point inBox, border;
+    };
+    // The box drawn at (100..200, 100..150) of the picture, centred: x' = left + x * scale.
+    const Case cases[] = {
+        {1400, 1000, {200 + 150 * 1000 / 700, 125 * 1000 / 700}, {100, 500}},
+        {1500, 1400, {50 + 300, 250}, {10, 700}}, // sharp: exactly 2x, nearest
+        {900, 600, {150 + 150 * 600 / 700, 125 * 600 / 700}, {100, 300}},
+    };
+    for (const Case& c : cases) {
+        SDL_SetWindowSize(window, c.width, c.height);
+        Passes(3);
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_RenderSetViewport(renderer, nullptr);
+        const auto pixel = [renderer](SDL_Point at) {
+            const SDL_Rect one{at.x, at.y, 1, 1};
+            Uint32 value = 0;
+            SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_RGB888, &value, 4);
+            return value & 0xFFFFFF;
+        };
+        EXPECT_EQ(pixel(c.inBox), 0x0AC81Eu) << c.width << "x" << c.height;
+        EXPECT_EQ(pixel(c.border), 0u) << c.width << "x" << c.height;
+    }
+}
