@@ -2,7 +2,10 @@
 # Plays in the real window under Xvfb, keys from xdotool, with fire bound to Space in the settings
 # file. P pauses: the overlay is drawn, no Frame is traced and only silence is mixed for a second
 # of sound; - lowers the volume in the settings file; P resumes and the sound goes on; F12 saves
-# a screenshot. The session's recorded replay then replays headless to the window's trace.
+# a screenshot. The session's recorded replay then replays headless to the window's trace (its
+# sounds aside: in a window they follow the audio device's clock, so a sound may end a Frame
+# earlier or later than headless and a stop-if-playing differ). A paused game writes its trace out,
+# so a Frame run during the pause would show in the file within a pass.
 # Every wait polls for an event (a pixel, a file's size or text); none sleeps a fixed time.
 set -euo pipefail
 exe=$(realpath "$1")
@@ -74,5 +77,10 @@ if grep -q settings err.txt; then echo "window_pause: the settings file was refu
 ls data/screenshots/zorbathex-*.png > /dev/null
 grep -Eq '^[0-9]+ ([A-Z]+,)*Z(,|$)' rec.replay || { echo "window_pause: the replay holds no Z"; exit 1; }
 "$exe" --headless --replay rec.replay --trace head.trace
-cmp win.trace head.trace || { echo "window_pause: the replay's trace differs"; exit 1; }
-echo "window_pause: $(grep -c '^F ' win.trace) Frames, replayed headless to the same trace"
+grep -v '^[PS] ' win.trace > win.picture
+grep -v '^[PS] ' head.trace > head.picture
+cmp win.picture head.picture || { echo "window_pause: the replay's trace differs"; exit 1; }
+# Shots start their sound unconditionally: the same ones in both runs.
+shots=$(grep -c '^P data/shot.wav' win.trace)
+[ "$shots" = "$(grep -c '^P data/shot.wav' head.trace)" ] || { echo "window_pause: shots differ"; exit 1; }
+echo "window_pause: $(grep -c '^F ' win.trace) Frames and $shots shots, replayed headless to the same trace"

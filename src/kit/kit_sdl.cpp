@@ -9,6 +9,7 @@
 #include "kit/wav_length.h"
 
 #include "kit/controls.h"
+#include "kit/kit_setup.h"
 #include "kit/overlay.h"
 #include "kit/screen.h"
 
@@ -53,7 +54,7 @@ constexpr int TextCacheFrames = 120; // a text unused this long is let go
 // at a quarter. The post-mix stage then restores the level and limits the peaks of the sum.
 constexpr int ChunkVolume = MIX_MAX_VOLUME / 4;
 constexpr float MixGain = 4.0f;
-constexpr int MinimumWindow = 350;   // half size: the 16 px texts still readable
+constexpr int MinimumWindow = 350; // half size: the 16 px texts still readable
 constexpr std::uint64_t IndicatorMs = 1000;
 
 struct Texture {
@@ -468,6 +469,9 @@ bool Pass(bool (*frame)()) {
     FollowPauseWithSound();
     const int due = FramesToRun(); // also keeps a browser's clock while paused
     if (Paused()) {
+        // A paused game's trace is written out: it is complete up to the pause for whoever reads
+        // it meanwhile. A failed write is remembered and reported when the run ends.
+        FlushTrace();
         Show();
         return true;
     }
