@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -136,4 +139,88 @@ TEST(Gamepad, VirtualPadIsRecordedAsLogicalKeysAndMayBeUnplugged) {
         return t;
     };
     EXPECT_EQ(text(got), text(expected));
+}
+
+namespace {
+
+// A plain virtual joystick: SDL has no mapping for it, so only a mappings file makes it a pad.
+// Vendor and product ids give it a GUID of the usual form, as real pads have.
+int AttachPlainJoystick(const char* name, Uint16 product) {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;
+    desc.vendor_id = 0x1209;
+    desc.product_id = product;
+    desc.naxes = 2;
+    desc.nbuttons = 8;
+    desc.name = name;
+    return SDL_JoystickAttachVirtualEx(&desc);
+}
+
+std::string GuidOf(int device) {
+    char guid[64];
+    SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(device), guid, sizeof guid);
+    return guid;
+}
+
+} // namespace
+
+// The player's gamecontrollerdb.txt turns two unknown joysticks into pads, with its own button
+// numbers, and both pads together drive the one player.
+TEST(Gamepad, TheUserMappingsFileMakesPadsAndAllPadsPlayAsOne) {
+    test::GameDir dir;
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    const int first = AttachPlainJoystick("zorbathex plain stick one", 0x7a01);
+    const int second = AttachPlainJoystick("zorbathex plain stick two", 0x7a02);
+    ASSERT_GE(first, 0) << SDL_GetError();
+    ASSERT_GE(second, 0) << SDL_GetError();
+    ASSERT_FALSE(SDL_IsGameController(first)) << "SDL must not know this joystick by itself";
+
+    // A mapping file as players download them: one line per pad, filtered by platform.
+    const std::filesystem::path file = dir.Data("gamecontrollerdb.txt");
+    {
+        std::ofstream out(file);
+        out << "# user mappings\n";
+        for (const int device : {first, second}) {
+            out << GuidOf(device)
+                << ",zorbathex plain stick,a:b3,b:b2,back:b1,start:b0,leftx:a0,lefty:a1,"
+                << "dpleft:b4,dpright:b5,dpup:b6,dpdown:b7,platform:" << SDL_GetPlatform() << ",\n";
+        }
+    }
+    kit::StartGamepads(file);
+    EXPECT_EQ(kit::OpenGamepadCount(), 2);
+
+    SDL_Joystick* one = SDL_JoystickOpen(first);
+    SDL_Joystick* two = SDL_JoystickOpen(second);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    struct Case {
+        int oneButton, twoButton; // joystick buttons held, -1 for none
+        Sint16 twoStickY;
+        std::uint8_t expected;
+    };
+    const Case cases[] = {
+        {-1, -1, 0, 0},
+        {3, -1, 0, kit::ReplayZ},                       // the file's a:b3, not button 0
+        {0, -1, 0, 0},                                  // b0 is Start here: no logical key
+        {3, 4, 0, kit::ReplayZ | kit::ReplayLeft},      // one pad fires, the other steers
+        {-1, 2, 32767, kit::ReplayX | kit::ReplayDown}, // the second pad alone
+        {1, 1, 0, kit::ReplayR},
+    };
+    for (const Case& c : cases) {
+        for (int b = 0; b < 8; ++b) {
+            SDL_JoystickSetVirtualButton(one, b, b == c.oneButton ? 1 : 0);
+            SDL_JoystickSetVirtualButton(two, b, b == c.twoButton ? 1 : 0);
+        }
+        SDL_JoystickSetVirtualAxis(two, 1, c.twoStickY);
+        SDL_GameControllerUpdate();
+        EXPECT_EQ(int(kit::GamepadKeys()), int(c.expected))
+            << "buttons " << c.oneButton << " and " << c.twoButton;
+    }
+    SDL_JoystickClose(one);
+    SDL_JoystickClose(two);
+    kit::StopGamepads();
+    SDL_JoystickDetachVirtual(second);
+    SDL_JoystickDetachVirtual(first);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
