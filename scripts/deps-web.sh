@@ -8,6 +8,7 @@ set -euo pipefail
 
 # Bump when the build flags below change, so an old cache is not reused.
 recipe=1
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
 cache=${ZORBATHEX_CACHE:-$HOME/.cache/zorbathex}
 
 for tool in emcmake cmake apt-get dpkg-query tar flock; do
@@ -67,13 +68,37 @@ for f in *.orig.tar.*; do
 done
 
 export NODE_PATH=/usr/share/nodejs
+# Configure's checks (does the C library have strlcpy, does the compiler take -Wall...) each compile
+# and link a test program, several seconds of emcc apiece on a loaded machine: SDL2 alone has 159
+# of them. Their answers depend only on emscripten and the library's version, so cmake/wasm-checks/
+# keeps the answers of one full run for these versions, and configure takes them from there
+# (-C, an initial cache). A version with no recorded answers is checked in full; its answers are
+# left in the prefix's checks/ folder, ready to be added to cmake/wasm-checks/.
+emscripten=$(upstream "$(source_version emscripten)")
+answers=$source_dir/cmake/wasm-checks/emscripten-$emscripten
+mkdir -p "$prefix/checks"
+# Writes the check results of a configured build folder as an initial cache file.
+record_checks() {
+    echo "# $2's configure checks as emscripten $emscripten answered them (written by scripts/deps-web.sh)"
+    awk '/^\/\/(Have|Test) / { about = substr($0, 3); next }
+         about != "" && /^[A-Za-z0-9_]+:INTERNAL=/ {
+             i = index($0, ":INTERNAL=")
+             printf "set(%s \"%s\" CACHE INTERNAL \"%s\")\n", substr($0, 1, i - 1), substr($0, i + 10), about
+         }
+         { about = "" }' "$1/CMakeCache.txt"
+}
 common=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_INSTALL_PREFIX=$prefix" "-DCMAKE_PREFIX_PATH=$prefix"
     "-DCMAKE_FIND_ROOT_PATH=$prefix" -DBUILD_SHARED_LIBS=OFF)
 build() {
     local dir
     dir=$(echo "$1"-[0-9]*/)
     shift
-    emcmake cmake -S "$dir" -B "$dir/b" "${common[@]}" "$@" >&2
+    local name=${dir%/} known=()
+    if [ -f "$answers/$name.cmake" ]; then
+        known=(-C "$answers/$name.cmake")
+    fi
+    emcmake cmake "${known[@]}" -S "$dir" -B "$dir/b" "${common[@]}" "$@" >&2
+    record_checks "$dir/b" "$name" >"$prefix/checks/$name.cmake"
     cmake --build "$dir/b" -j2 >&2
     cmake --install "$dir/b" >&2
 }
