@@ -12,12 +12,13 @@ build: deps
 play: build
 	cd build && ./zorbathex
 
-# Every test, twice: the development build, then the sanitizer build.
+# Every test, twice: the development build, then the sanitizer build; then the browser build's.
 test: build
 	ctest --preset dev
 	cmake --preset san
 	cmake --build --preset san
 	ctest --preset san
+	$(MAKE) web-test
 
 # The .deb and .tar.gz in build-package/, checked: lintian with no errors, the desktop entry and
 # the AppStream metainfo valid.

@@ -39,8 +39,9 @@ const context = await chromium.launchPersistentContext(profile, {
   headless: true,
   viewport: { width: 800, height: 800 },
   args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-         '--disable-background-networking', '--disable-component-update', '--disable-sync',
-         '--autoplay-policy=no-user-gesture-required'],
+         '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  // Playwright lets pages play sound at once; a player's browser waits for a key or a click.
+  ignoreDefaultArgs: ['--autoplay-policy=no-user-gesture-required'],
 });
 const page = context.pages()[0] ?? await context.newPage();
 const problems = [];
@@ -92,7 +93,8 @@ try {
     const started = Date.now();
     await page.goto(url);
     await waitFor(titleShown);
-    console.log(`     navigation to title: ${Date.now() - started} ms`);
+    const ready = await page.evaluate(() => window.gameStatus.loadedMs);
+    console.log(`     navigation to title: ${Date.now() - started} ms (game started at ${ready} ms)`);
     // The green bar under the title, black above it.
     const bar = await pixel(350, 475);
     const above = await pixel(350, 465);
@@ -111,11 +113,16 @@ try {
   };
   let savesBeforePlay = 0;
 
-  await step('X starts play', async () => {
+  await step('X starts play, and the sound with it', async () => {
     savesBeforePlay = await settledSaves();
+    const before = await page.evaluate(() => Module.SDL2?.audioContext?.state);
     await page.keyboard.down('x');
     await waitFor(() => window.gameStatus.lastFrame.some((l) => l.startsWith('I data/plp.png')));
     await page.keyboard.up('x');
+    // Browsers hold sound back until the player does something; the first key lets it out.
+    // (Headless Chromium lets it out from the start, so this shows only that it runs.)
+    await waitFor(() => Module.SDL2?.audioContext?.state === 'running');
+    console.log(`     sound: ${before} before the first key, running after it`);
   });
 
   await step('Z fires', async () => {
