@@ -1,6 +1,6 @@
 # The two commands: `make play` builds and starts the game, `make test` builds and runs every test.
 # Both install what is missing first (Debian 12, apt-get through sudo when not root).
-.PHONY: deps build play test release package bench clean format web web-test
+.PHONY: deps build play test fuzz soak release package bench clean format web web-test
 
 deps:
 	./scripts/install-deps.sh
@@ -25,6 +25,17 @@ test: build
 package:
 	./scripts/install-deps.sh package
 	./scripts/package.sh
+
+# The fuzz targets (clang, libFuzzer), each for FUZZ_SECONDS (default 45); fails on any finding.
+fuzz:
+	./scripts/install-deps.sh fuzz
+	./scripts/fuzz.sh
+
+# A long random replay, twice, headless in the sanitizer build: clean runs and equal traces.
+soak: deps
+	cmake --preset san
+	cmake --build --preset san
+	./scripts/soak.sh build-san
 
 bench: deps
 	./scripts/bench.sh
@@ -51,4 +62,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-san build-release build-package build-web
+	rm -rf build build-san build-release build-package build-web build-fuzz

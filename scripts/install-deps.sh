@@ -18,7 +18,7 @@ declare -A groups=(
     # builds; chromium for the browser test (npm is added below when missing)
     [web]="emscripten node-acorn nodejs xz-utils chromium"
     [package]="lintian desktop-file-utils appstream help2man dpkg-dev fakeroot file"
-    [fuzz]=""
+    [fuzz]="clang libclang-rt-14-dev"
 )
 
 packages=("${base[@]}")
