@@ -1,6 +1,8 @@
 // settings.cpp -- the settings file: parsing, writing back, and the one-line report of bad lines.
 #include "kit/settings.h"
 
+#include "kit/replay.h"
+
 #include <SDL_keyboard.h>
 
 #include <algorithm>
@@ -55,16 +57,22 @@ bool ParseSwitch(std::string_view value, bool& out) {
     return false;
 }
 
+// A name or value as a problem quotes it: printable, and short however long the line.
+std::string Quoted(std::string_view text) {
+    constexpr std::size_t Longest = 24;
+    return "'" + Printable(text, Longest) + "'";
+}
+
 // Empty when the line was understood, else what is wrong with it.
 std::string ParseLine(std::string_view name, std::string_view value, Settings& settings) {
-    const std::string valueText(value);
+    const std::string valueText = Quoted(value);
     if (name == "volume") {
         int volume = -1;
         const auto [end, error] =
             std::from_chars(value.data(), value.data() + value.size(), volume);
         if (error != std::errc() || end != value.data() + value.size() || volume < 0 ||
             volume > 100) {
-            return "volume must be a whole number 0 .. 100, not '" + valueText + "'";
+            return "volume must be a whole number 0 .. 100, not " + valueText;
         }
         settings.volume = volume;
         return {};
@@ -73,7 +81,7 @@ std::string ParseLine(std::string_view name, std::string_view value, Settings& s
         bool& target = name == "mute" ? settings.mute : settings.fullscreen;
         return ParseSwitch(value, target)
                    ? std::string()
-                   : std::string(name) + " must be yes or no, not '" + valueText + "'";
+                   : std::string(name) + " must be yes or no, not " + valueText;
     }
     if (name == "scaling") {
         for (const ScalingName& s : ScalingNames) {
@@ -82,23 +90,27 @@ std::string ParseLine(std::string_view name, std::string_view value, Settings& s
                 return {};
             }
         }
-        return "scaling must be sharp, integer or stretch, not '" + valueText + "'";
+        return "scaling must be sharp, integer or stretch, not " + valueText;
     }
     for (int action = 0; action < ActionCount; ++action) {
         if (name != ActionNames[action]) {
             continue;
         }
-        const SDL_Scancode key = SDL_GetScancodeFromName(valueText.c_str());
+        // SDL reads the name up to a NUL: a name holding one names no key.
+        const std::string keyName(value);
+        const SDL_Scancode key = keyName.find('\0') == std::string::npos
+                                     ? SDL_GetScancodeFromName(keyName.c_str())
+                                     : SDL_SCANCODE_UNKNOWN;
         if (key == SDL_SCANCODE_UNKNOWN) {
-            return "no key is named '" + valueText + "'";
+            return "no key is named " + valueText;
         }
         if (IsReservedKey(key)) {
-            return "'" + valueText + "' is kept for pause, volume, screenshots or fullscreen";
+            return valueText + " is kept for pause, volume, screenshots or fullscreen";
         }
         settings.keys[std::size_t(action)] = key;
         return {};
     }
-    return "unknown setting '" + std::string(name) + "'";
+    return "unknown setting " + Quoted(name);
 }
 
 // Two actions on one key would make that key press both: all bindings go back to the defaults.

@@ -25,6 +25,14 @@ std::string Slurp(const std::filesystem::path& path) {
     return text.str();
 }
 
+std::string Repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += text;
+    }
+    return out;
+}
+
 } // namespace
 
 TEST(Settings, LinesSetTheirValue) {
@@ -66,9 +74,10 @@ TEST(Settings, LinesSetTheirValue) {
 }
 
 TEST(Settings, BadLinesKeepTheDefaultAndAreNamed) {
+    using namespace std::string_literals;
     struct Case {
-        const char* text;
-        const char* problem;
+        std::string text;
+        std::string problem;
     };
     const Case cases[] = {
         {"volume = 101\n", "line 1: volume must be"},
@@ -84,11 +93,18 @@ TEST(Settings, BadLinesKeepTheDefaultAndAreNamed) {
         {"special = F12\n", "line 1: 'F12' is kept"},
         {"fire = X\n", "fire and special share the key 'X'"},
         {"left = Up\n", "left and up share the key 'Up'"},
+        // Quoted as printable text and cut short: the report goes to a terminal.
+        {"fire = Z\0junk\n"s, "line 1: no key is named 'Z\\x00junk'"},
+        {"title\x1b]0;x\x07 = 1\n", "line 1: unknown setting 'title\\x1b]0;x\\x07'"},
+        {std::string(100000, 'w') + " = 1\n",
+         "line 1: unknown setting '" + std::string(24, 'w') + "...'"},
+        {"fire = " + std::string(5000, '\xff') + "\n",
+         "line 1: no key is named '" + Repeat("\\xff", 24) + "...'"},
     };
     for (const Case& c : cases) {
         const kit::ParsedSettings parsed = kit::ParseSettings(c.text);
         ASSERT_EQ(parsed.problems.size(), 1u) << c.text;
-        EXPECT_EQ(parsed.problems[0].rfind(c.problem, 0), 0u) << c.text << parsed.problems[0];
+        EXPECT_EQ(parsed.problems[0].rfind(c.problem, 0), 0u) << parsed.problems[0];
         EXPECT_TRUE(parsed.settings == kit::Settings{}) << c.text;
     }
     // Good lines around a bad one still count.
