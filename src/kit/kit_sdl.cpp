@@ -2,6 +2,7 @@
 // images through SDL_image, text through SDL_ttf, sounds through SDL_mixer, the 60 Hz pacing and
 // the player's pause.
 #include "kit/backend.h"
+#include "kit/draw_batch.h"
 #include "kit/mapped_file.h"
 #include "kit/mixer_limiter.h"
 #include "kit/pacing.h"
@@ -30,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <thread>
@@ -60,6 +62,7 @@ constexpr std::uint64_t IndicatorMs = 1000;
 struct Texture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
+    SDL_Rect visible{}; // the smallest rectangle holding every texel that is not transparent
 };
 
 struct CachedText {
@@ -231,6 +234,10 @@ bool Start(bool pauseWhenUnfocused) {
         std::fprintf(stderr, "zorbathex: cannot draw off-screen: %s\n", SDL_GetError());
         return false;
     }
+    if (!StartBatch(renderer)) {
+        std::fprintf(stderr, "zorbathex: no memory to draw with\n");
+        return false;
+    }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     OpenAudio();
     ApplyVolume();
@@ -271,6 +278,7 @@ void Stop() {
     }
     fonts.clear();
     ForgetOverlayTexts();
+    StopBatch();
     StopScreen();
     if (renderer != nullptr) {
         SDL_DestroyRenderer(renderer);
@@ -354,6 +362,7 @@ void FollowPauseWithSound() {
 }
 
 void Present() {
+    FlushBatch();
     Show();
     ++drawnFrames;
     if (drawnFrames % 60 == 0) {
@@ -516,6 +525,7 @@ void WaitForPass() {
 }
 
 void Clear(Rgb colour) {
+    FlushBatch();
     SetDrawColour(colour);
     SDL_RenderClear(renderer);
 }
@@ -525,31 +535,45 @@ void ReadKeys(std::array<std::uint8_t, 256>& keys) {
 }
 
 int LoadImage(const char* path) {
-    SDL_Texture* texture = IMG_LoadTexture(renderer, path);
+    SDL_Surface* loaded = IMG_Load(path);
+    if (loaded == nullptr) {
+        return -1;
+    }
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (surface == nullptr) {
+        return -1;
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
     if (texture == nullptr) {
+        SDL_FreeSurface(surface);
         return -1;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    Texture image{texture, 0, 0};
-    SDL_QueryTexture(texture, nullptr, nullptr, &image.width, &image.height);
-    images.push_back(image);
+    // Sprites are drawn without their transparent margins: the same picture, fewer pixels to
+    // blend (a ship's spark image is 36 x 36 around an 8 x 8 dot).
+    images.push_back(Texture{texture, surface->w, surface->h, VisibleRect(surface)});
+    SDL_FreeSurface(surface);
     return int(images.size()) - 1;
 }
 
 void DrawImage(int image, int x, int y) {
     const Texture& t = images[std::size_t(image)];
-    const SDL_Rect dest{x, y, t.width, t.height};
-    SDL_RenderCopy(renderer, t.texture, nullptr, &dest);
+    if (t.visible.w == 0) {
+        return;
+    }
+    BatchSprite(t.texture, PlacedPart(t.width, t.height, t.visible, x, y), 0.0);
 }
 
 void DrawImageRotated(int image, int cx, int cy, double scale, double angle) {
     const Texture& t = images[std::size_t(image)];
-    const float w = float(t.width * scale);
-    const float h = float(t.height * scale);
-    const SDL_FRect dest{float(cx) - w / 2, float(cy) - h / 2, w, h};
+    if (t.visible.w == 0) {
+        return;
+    }
     // Radians turning clockwise on screen, as SDL's degrees do.
-    SDL_RenderCopyExF(renderer, t.texture, nullptr, &dest, angle * 180.0 / M_PI, nullptr,
-                      SDL_FLIP_NONE);
+    BatchSprite(t.texture,
+                VisiblePart(t.width, t.height, t.visible, float(cx), float(cy), float(scale)),
+                angle * 180.0 / std::numbers::pi);
 }
 
 void Rect(int x1, int y1, int x2, int y2, Rgb colour, bool fill) {
@@ -560,11 +584,21 @@ void Rect(int x1, int y1, int x2, int y2, Rgb colour, bool fill) {
     if (r.w == 0 || r.h == 0) {
         return;
     }
-    SetDrawColour(colour);
+    const SDL_Color c{Uint8(colour.r), Uint8(colour.g), Uint8(colour.b), 255};
     if (fill) {
-        SDL_RenderFillRect(renderer, &r);
-    } else {
-        SDL_RenderDrawRect(renderer, &r);
+        BatchFill(r, c);
+        return;
+    }
+    // The outline as four filled strips: the pixels SDL_RenderDrawRect sets.
+    BatchFill(SDL_Rect{r.x, r.y, r.w, 1}, c);
+    if (r.h > 1) {
+        BatchFill(SDL_Rect{r.x, r.y + r.h - 1, r.w, 1}, c);
+    }
+    if (r.h > 2) {
+        BatchFill(SDL_Rect{r.x, r.y + 1, 1, r.h - 2}, c);
+        if (r.w > 1) {
+            BatchFill(SDL_Rect{r.x + r.w - 1, r.y + 1, 1, r.h - 2}, c);
+        }
     }
 }
 
@@ -601,8 +635,10 @@ void Text(int x, int y, Rgb colour, int size, const char* text) {
     }
     it->second.lastUsed = drawnFrames;
     const Texture& t = it->second.texture;
-    const SDL_Rect dest{x, y, t.width, t.height};
-    SDL_RenderCopy(renderer, t.texture, nullptr, &dest);
+    BatchSprite(t.texture,
+                SpritePart{SDL_FPoint{float(x), float(y)},
+                           SDL_FRect{0, 0, float(t.width), float(t.height)}},
+                0.0);
 }
 
 // A sound stored in the device's own format plays straight from its mapped file: no copy at
