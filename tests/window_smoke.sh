@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Opens the real window under Xvfb, plays a short replay on the title, checks the picture (the
-# green bar at y 470..479, black above it) and that the game ends by itself with status 0.
+# Opens the real window under Xvfb on a replay of the title, checks the picture (the green bar at
+# y 470..479, black above it), then closes the window and checks that the game ends with status 0.
 set -euo pipefail
 exe=$1
 data=$2
@@ -8,15 +8,15 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -r "$data" "$work/data"
 cd "$work"
-# Ten seconds of title: time enough for a slow (sanitizer) build to show its first picture.
-printf 'ZORBATHEX-REPLAY 1\nseed 1\n600 -\n' > idle.replay
+# A long title replay: the window is closed as soon as the picture has been seen.
+printf 'ZORBATHEX-REPLAY 1\nseed 1\n100000 -\n' > idle.replay
 export SDL_AUDIODRIVER=dummy
 # The X libraries keep some memory to the end; leaks are checked in the headless tests.
 export ASAN_OPTIONS=detect_leaks=0
 unset SDL_VIDEODRIVER
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   "$0" --replay idle.replay & pid=$!
-  for i in $(seq 1 160); do
+  while kill -0 $pid 2>/dev/null; do
     win=$(xdotool search --name "^ZORBATHEX$" 2>/dev/null | head -1 || true)
     if [ -n "$win" ] && import -window "$win" shot.png 2>/dev/null; then
       bar=$(/usr/bin/convert shot.png -format "%[pixel:p{350,475}]" info:)
@@ -24,6 +24,8 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     fi
     sleep 0.05
   done
+  # SIGTERM closes the window as a click on its close box would.
+  kill -TERM $pid 2>/dev/null
   wait $pid
 ' "$exe"
 status=$?

@@ -1,6 +1,8 @@
 // sound_bank.cpp -- the sound handles and how each effect is played.
 #include "audio/sound_bank.h"
 
+#include "data/data_files.h"
+
 #include "audio/music.h"
 
 kit::SoundHandle shotSound = -1;
@@ -11,15 +13,15 @@ std::array<kit::SoundHandle, 5> musicTracks = {-1, -1, -1, -1, -1};
 
 void LoadSounds() {
     musicState = 210;
-    shotSound = kit::LoadSound("data/shot.wav");
-    bombSound = kit::LoadSound("data/bomb.wav");
-    exShotSound = kit::LoadSound("data/exshot.wav");
-    quorvSound = kit::LoadSound("data/quorv.wav");
-    musicTracks[0] = kit::LoadSound("data/bgm0.wav");
-    musicTracks[1] = kit::LoadSound("data/bgm1.wav");
-    musicTracks[2] = kit::LoadSound("data/bgm2.wav");
-    musicTracks[3] = kit::LoadSound("data/bgm3.wav");
-    musicTracks[4] = kit::LoadSound("data/bgm4.wav");
+    shotSound = kit::LoadSound(data_files::ShotSound);
+    bombSound = kit::LoadSound(data_files::BombSound);
+    exShotSound = kit::LoadSound(data_files::ExShotSound);
+    quorvSound = kit::LoadSound(data_files::JingleSound);
+    musicTracks[0] = kit::LoadSound(data_files::MusicTracks[0]);
+    musicTracks[1] = kit::LoadSound(data_files::MusicTracks[1]);
+    musicTracks[2] = kit::LoadSound(data_files::MusicTracks[2]);
+    musicTracks[3] = kit::LoadSound(data_files::MusicTracks[3]);
+    musicTracks[4] = kit::LoadSound(data_files::MusicTracks[4]);
 }
 
 void StopIfPlaying(kit::SoundHandle sound) {

@@ -1,6 +1,8 @@
 // enemy_bullets.cpp -- the enemy bullet pool: spawning, the three motion kinds, hits and drawing.
 #include "bullets/enemy_bullets.h"
 
+#include "data/data_files.h"
+
 #include "bullets/enemy_bullet.h"
 #include "bullets/enemy_bullets_testing.h"
 #include "frame/slot_pool.h"
@@ -103,10 +105,10 @@ void LoadEnemyBullets() {
         b.alive = false;
     }
     bulletFree.Reset();
-    enemyBulletImages[0] = kit::LoadGraph("data/es.png");
-    enemyBulletImages[1] = kit::LoadGraph("data/es2.png");
-    enemyBulletImages[2] = kit::LoadGraph("data/es3.png");
-    enemyBulletImages[3] = kit::LoadGraph("data/es4.png");
+    enemyBulletImages[0] = kit::LoadGraph(data_files::EnemyBullets[0]);
+    enemyBulletImages[1] = kit::LoadGraph(data_files::EnemyBullets[1]);
+    enemyBulletImages[2] = kit::LoadGraph(data_files::EnemyBullets[2]);
+    enemyBulletImages[3] = kit::LoadGraph(data_files::EnemyBullets[3]);
 }
 
 void SpawnEnemyBullet(BulletKind kind, int image, double x, double y, double motionA,

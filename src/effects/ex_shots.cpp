@@ -1,6 +1,8 @@
 // ex_shots.cpp -- the ex-shot pool: the projectiles of the ship's specials.
 #include "effects/ex_shots.h"
 
+#include "data/data_files.h"
+
 #include "audio/sound_bank.h"
 #include "effects/effect_records.h"
 #include "effects/effects_testing.h"
@@ -21,7 +23,7 @@ kit::GraphicHandle exShotImage = -1;
 } // namespace
 
 void LoadExShots() {
-    exShotImage = kit::LoadGraph("data/shot.png");
+    exShotImage = kit::LoadGraph(data_files::Shot);
     for (ExShot& s : exShotPool) {
         s.alive = false;
     }

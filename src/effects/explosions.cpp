@@ -1,6 +1,8 @@
 // explosions.cpp -- the explosion pool: three-image animations of bursts and sparks.
 #include "effects/explosions.h"
 
+#include "data/data_files.h"
+
 #include "audio/sound_bank.h"
 #include "effects/effect_records.h"
 #include "effects/effects_testing.h"
@@ -19,9 +21,9 @@ std::array<kit::GraphicHandle, 3> explosionImages = {-1, -1, -1};
 } // namespace
 
 void LoadExplosionImages() {
-    explosionImages[0] = kit::LoadGraph("data/ex1.png");
-    explosionImages[1] = kit::LoadGraph("data/ex2.png");
-    explosionImages[2] = kit::LoadGraph("data/ex3.png");
+    explosionImages[0] = kit::LoadGraph(data_files::Explosions[0]);
+    explosionImages[1] = kit::LoadGraph(data_files::Explosions[1]);
+    explosionImages[2] = kit::LoadGraph(data_files::Explosions[2]);
 }
 
 void SpawnExplosion(ExplosionKind kind, double x, double y) {

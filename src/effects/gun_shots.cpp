@@ -1,6 +1,8 @@
 // gun_shots.cpp -- the gun shot pool: the ship's regular shots, published with their damage.
 #include "effects/gun_shots.h"
 
+#include "data/data_files.h"
+
 #include "effects/effect_records.h"
 #include "effects/effects_testing.h"
 #include "frame/slot_pool.h"
@@ -21,7 +23,7 @@ kit::GraphicHandle gunShotImage = -1;
 } // namespace
 
 void LoadGunShots() {
-    gunShotImage = kit::LoadGraph("data/shot.png");
+    gunShotImage = kit::LoadGraph(data_files::Shot);
     for (GunShot& s : gunShotPool) {
         s.alive = false;
     }

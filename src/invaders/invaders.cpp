@@ -1,6 +1,8 @@
 // invaders.cpp -- the invader pool: waves, motion, damage, scoring, the Level and the level panel.
 #include "invaders/invaders.h"
 
+#include "data/data_files.h"
+
 #include "audio/music.h"
 #include "effects/explosions.h"
 #include "frame/slot_pool.h"
@@ -167,8 +169,8 @@ void LoadInvaders() {
         inv.alive = false;
     }
     invaderFree.Reset();
-    invaderImages[0] = kit::LoadGraph("data/en1.png");
-    invaderImages[1] = kit::LoadGraph("data/en1-2.png");
+    invaderImages[0] = kit::LoadGraph(data_files::InvaderFrames[0]);
+    invaderImages[1] = kit::LoadGraph(data_files::InvaderFrames[1]);
 }
 
 void SpawnWaves() {

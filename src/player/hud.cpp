@@ -1,6 +1,8 @@
 // hud.cpp -- the score panel: score, QUORV level, ship type and the special's icon.
 #include "player/hud.h"
 
+#include "data/data_files.h"
+
 #include "kit/kit.h"
 
 #include <array>
@@ -20,9 +22,9 @@ void LoadHud() {
     shownScore = 0;
     shownQuorvLevel = 0;
     shownShipType = 0;
-    specialIcons[0] = kit::LoadGraph("data/ext1.png");
-    specialIcons[1] = kit::LoadGraph("data/ext2.png");
-    specialIcons[2] = kit::LoadGraph("data/ext3.png");
+    specialIcons[0] = kit::LoadGraph(data_files::SpecialIcons[0]);
+    specialIcons[1] = kit::LoadGraph(data_files::SpecialIcons[1]);
+    specialIcons[2] = kit::LoadGraph(data_files::SpecialIcons[2]);
 }
 
 void DrawScorePanel() {

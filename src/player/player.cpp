@@ -2,6 +2,8 @@
 // gauge and specials, graze bonus, damage and death, and its drawing.
 #include "player/player.h"
 
+#include "data/data_files.h"
+
 #include "audio/sound_bank.h"
 #include "effects/ex_shots.h"
 #include "effects/explosions.h"
@@ -422,7 +424,7 @@ void LoadPlayer() {
     player.grazeTotal = 0;
     player.grazeTimer = 0;
     player.bannerTimer = 0;
-    player.dotImage = kit::LoadGraph("data/plp.png");
+    player.dotImage = kit::LoadGraph(data_files::ShipDot);
 }
 
 void UpdatePlayer() {

@@ -1,6 +1,8 @@
 // scenery.cpp -- the ground bar, clouds, dust, rocks and the big backdrop pictures behind play.
 #include "scenery/scenery.h"
 
+#include "data/data_files.h"
+
 #include "frame/slot_pool.h"
 #include "kit/kit.h"
 
@@ -76,13 +78,13 @@ void LoadScenery() {
     backdropState = 0;
     backdropTimer = 0;
     backdropOffset = 0;
-    sceneryImages[Cloud] = kit::LoadGraph("data/cloud.png");
-    sceneryImages[Dust] = kit::LoadGraph("data/sdust.png");
-    sceneryImages[Rock] = kit::LoadGraph("data/ast.png");
-    backdropImages[0] = kit::LoadGraph("data/earth1.png");
-    backdropImages[1] = kit::LoadGraph("data/earth2.png");
-    backdropImages[2] = kit::LoadGraph("data/belt1.png");
-    backdropImages[3] = kit::LoadGraph("data/belt2.png");
+    sceneryImages[Cloud] = kit::LoadGraph(data_files::Cloud);
+    sceneryImages[Dust] = kit::LoadGraph(data_files::Dust);
+    sceneryImages[Rock] = kit::LoadGraph(data_files::Rock);
+    backdropImages[0] = kit::LoadGraph(data_files::Backdrops[0]);
+    backdropImages[1] = kit::LoadGraph(data_files::Backdrops[1]);
+    backdropImages[2] = kit::LoadGraph(data_files::Backdrops[2]);
+    backdropImages[3] = kit::LoadGraph(data_files::Backdrops[3]);
 }
 
 void SpawnScenery() {

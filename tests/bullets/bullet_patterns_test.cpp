@@ -18,7 +18,7 @@ namespace {
 
 using enemy_bullets_testing::LiveBullets;
 using enemy_bullets_testing::Slot;
-using test::InvaderTest;
+using test::EnemyBulletTest;
 
 constexpr double Pi = std::numbers::pi;
 
@@ -72,7 +72,7 @@ struct PatternCase {
     std::vector<Shot> shots;
 };
 
-TEST_F(InvaderTest, PatternsSpawnTheirBulletsAtTheLevelsSpeeds) {
+TEST_F(EnemyBulletTest, PatternsSpawnTheirBulletsAtTheLevelsSpeeds) {
     const std::vector<Shot> pattern3 = {Aim(90, 3),  Aim(-30, 3), Aim(-90, 3), Aim(0, 3),
                                         Aim(-60, 3), Aim(60, 3),  Aim(30, 3)};
     const std::vector<Shot> pattern6 = {Aim(0, 2), Aim(0, 4), Aim(0, 6), Aim(0, 8)};
@@ -134,7 +134,7 @@ TEST_F(InvaderTest, PatternsSpawnTheirBulletsAtTheLevelsSpeeds) {
     }
 }
 
-TEST_F(InvaderTest, SlantedBulletsUseExactTwentyAndFortyDegrees) {
+TEST_F(EnemyBulletTest, SlantedBulletsUseExactTwentyAndFortyDegrees) {
     LoadEnemyBullets();
     Level = 0;
     FireBulletPattern(0, 0, 0, 5);
@@ -145,7 +145,7 @@ TEST_F(InvaderTest, SlantedBulletsUseExactTwentyAndFortyDegrees) {
     EXPECT_EQ(Slot(195).motionB, -5 * std::sin(40 * Pi / 180));
 }
 
-TEST_F(InvaderTest, APatternIsCutShortByAFullPool) {
+TEST_F(EnemyBulletTest, APatternIsCutShortByAFullPool) {
     for (int i = 0; i < 195; ++i) {
         SpawnEnemyBullet(BulletKind::Straight, 0, 1, 1, 0, 0, 0);
     }
@@ -162,7 +162,7 @@ TEST_F(InvaderTest, APatternIsCutShortByAFullPool) {
     EXPECT_EQ(LiveBullets(), 200);
 }
 
-TEST_F(InvaderTest, AimedAndTrackingBulletsOfAPatternTakeTheShipAsTarget) {
+TEST_F(EnemyBulletTest, AimedAndTrackingBulletsOfAPatternTakeTheShipAsTarget) {
     SetEntry(HitGroup::PlayerShip, 0, 345, 612, true, 0);
     FireBulletPattern(100, 100, 1, 6);
     FireBulletPattern(100, 100, 1, 4);
@@ -188,7 +188,7 @@ Invader FiringInvader(int movementKind) {
     return inv;
 }
 
-TEST_F(InvaderTest, TheFireRollRangeFollowsTheLevel) {
+TEST_F(EnemyBulletTest, TheFireRollRangeFollowsTheLevel) {
     const RollCase cases[] = {
         {0, 0, 3200},   {0, 1, 1800},  {1, 0, 3180},  {50, 0, 2200}, {50, 1, 1300},
         {100, 0, 1200}, {100, 1, 800}, {150, 0, 200}, {151, 0, 100}, {300, 0, 100},
@@ -217,7 +217,7 @@ TEST_F(InvaderTest, TheFireRollRangeFollowsTheLevel) {
     }
 }
 
-TEST_F(InvaderTest, AboveLevel160KindOneNeverFiresAndDrawsNothing) {
+TEST_F(EnemyBulletTest, AboveLevel160KindOneNeverFiresAndDrawsNothing) {
     for (int level : {161, 162, 400}) {
         SCOPED_TRACE(level);
         LoadEnemyBullets();
@@ -231,7 +231,7 @@ TEST_F(InvaderTest, AboveLevel160KindOneNeverFiresAndDrawsNothing) {
     }
 }
 
-TEST_F(InvaderTest, AnInvaderCanFireInConsecutiveFrames) {
+TEST_F(EnemyBulletTest, AnInvaderCanFireInConsecutiveFrames) {
     Level = 155;            // kind 0 draws from 0..100
     std::uint64_t both = 1; // a generator whose first two rolls are both 0
     while (test::RawDraw(both, 0) % 101 != 0 || test::RawDraw(both, 1) % 101 != 0) {

@@ -18,7 +18,7 @@ namespace {
 
 using enemy_bullets_testing::LiveBullets;
 using enemy_bullets_testing::Slot;
-using test::InvaderTest;
+using test::EnemyBulletTest;
 
 constexpr double Pi = std::numbers::pi;
 
@@ -43,7 +43,7 @@ void SpawnStill(double x, double y) {
     SpawnEnemyBullet(BulletKind::Straight, 0, x, y, 0, 0, 0);
 }
 
-TEST_F(InvaderTest, SpawnTakesTheHighestFreeSlotAndAFullPoolDropsIt) {
+TEST_F(EnemyBulletTest, SpawnTakesTheHighestFreeSlotAndAFullPoolDropsIt) {
     SpawnStill(10, 10);
     EXPECT_TRUE(Slot(199).alive);
     for (int i = 0; i < 199; ++i) {
@@ -64,7 +64,7 @@ TEST_F(InvaderTest, SpawnTakesTheHighestFreeSlotAndAFullPoolDropsIt) {
     EXPECT_EQ(LiveBullets(), 200);
 }
 
-TEST_F(InvaderTest, SpawnFillsTheRecordAndTakesTheShipAsTarget) {
+TEST_F(EnemyBulletTest, SpawnFillsTheRecordAndTakesTheShipAsTarget) {
     PutShip(321, 654);
     SpawnEnemyBullet(BulletKind::Aimed, 3, 100.5, 200.25, -30, 4.5, 3.9);
     const EnemyBullet& b = Slot(199);
@@ -81,7 +81,7 @@ TEST_F(InvaderTest, SpawnFillsTheRecordAndTakesTheShipAsTarget) {
     EXPECT_EQ(b.targetY, 654);
 }
 
-TEST_F(InvaderTest, BulletsLeaveAtTheFieldBounds) {
+TEST_F(EnemyBulletTest, BulletsLeaveAtTheFieldBounds) {
     const std::tuple<double, double, bool> cases[] = {
         {-100, 300, false},   {-99.5, 300, true}, {800, 300, false}, {799.5, 300, true},
         {300, -100, false},   {300, -99.5, true}, {300, 800, false}, {300, 799.5, true},
@@ -100,7 +100,7 @@ TEST_F(InvaderTest, BulletsLeaveAtTheFieldBounds) {
     }
 }
 
-TEST_F(InvaderTest, BulletsTouchingTheShipOrAnExShotAreRemoved) {
+TEST_F(EnemyBulletTest, BulletsTouchingTheShipOrAnExShotAreRemoved) {
     // Ship at (300, 500), an ex-shot at (100, 100) for some cases.
     const std::tuple<double, double, bool, bool, int> cases[] = {
         // x, y, ex-shot present, stays, counted by the ship's box. The table holds whole
@@ -125,7 +125,7 @@ TEST_F(InvaderTest, BulletsTouchingTheShipOrAnExShotAreRemoved) {
     }
 }
 
-TEST_F(InvaderTest, StraightBulletsStepByTheirMotion) {
+TEST_F(EnemyBulletTest, StraightBulletsStepByTheirMotion) {
     SpawnEnemyBullet(BulletKind::Straight, 0, 300, 100, 0, -5, 0);
     EXPECT_EQ(Drawn(*session), DrawLine("es.png", 332, 132, Pi)) << "drawn before its first move";
     UpdateEnemyBullets();
@@ -153,7 +153,7 @@ struct AimedCase {
     double drawAngle;
 };
 
-TEST_F(InvaderTest, AimedBulletsFlyStraightFromTheirLaunchPoint) {
+TEST_F(EnemyBulletTest, AimedBulletsFlyStraightFromTheirLaunchPoint) {
     const AimedCase cases[] = {
         {"target level to the right", 0, 500, 100, 3, 0, -Pi / 2},
         {"target level to the left", 0, 100, 100, -3, 0, Pi / 2},
@@ -190,7 +190,7 @@ TEST_F(InvaderTest, AimedBulletsFlyStraightFromTheirLaunchPoint) {
     }
 }
 
-TEST_F(InvaderTest, AimedBulletsUseTheFormulaBitForBit) {
+TEST_F(EnemyBulletTest, AimedBulletsUseTheFormulaBitForBit) {
     // The exact double arithmetic decides where a position is truncated.
     PutShip(457, 611);
     SpawnEnemyBullet(BulletKind::Aimed, 3, 175, 143, -60, 0, 4);
@@ -209,7 +209,7 @@ TEST_F(InvaderTest, AimedBulletsUseTheFormulaBitForBit) {
               DrawLine("es4.png", int(x + 32), int(y + 64), Pi / 2 - theta + -60 * Pi / 180));
 }
 
-TEST_F(InvaderTest, AimedOffsetsOfPlusAndMinus180FollowTheSamePath) {
+TEST_F(EnemyBulletTest, AimedOffsetsOfPlusAndMinus180FollowTheSamePath) {
     PutShip(410, 520);
     SpawnEnemyBullet(BulletKind::Aimed, 3, 300, 300, 180, 0, 3);
     SpawnEnemyBullet(BulletKind::Aimed, 3, 300, 300, -180, 0, 3);
@@ -221,7 +221,7 @@ TEST_F(InvaderTest, AimedOffsetsOfPlusAndMinus180FollowTheSamePath) {
     EXPECT_LT(Slot(199).y, 300) << "away from the ship, up the screen";
 }
 
-TEST_F(InvaderTest, TrackingBulletsSteerFromTheirLaunchPointTowardTheShipNow) {
+TEST_F(EnemyBulletTest, TrackingBulletsSteerFromTheirLaunchPointTowardTheShipNow) {
     PutShip(300, 500);
     SpawnEnemyBullet(BulletKind::Tracking, 2, 300, 100, 0, 9, 0);
     // Not moved yet: aimed from where it stands, turned by its motionA of 0.
@@ -254,7 +254,7 @@ TEST_F(InvaderTest, TrackingBulletsSteerFromTheirLaunchPointTowardTheShipNow) {
     EXPECT_EQ(Drawn(*session), DrawLine("es3.png", int(309 + 5.4 + 32), int(116.2 + 64), angle));
 }
 
-TEST_F(InvaderTest, TrackingBulletsUseTheFormulaBitForBit) {
+TEST_F(EnemyBulletTest, TrackingBulletsUseTheFormulaBitForBit) {
     // dx / d first, then times the speed: the other order differs in the last bit here.
     const int ship[][2] = {{0, 600}, {65, 600}, {8, 433}, {182, 600}, {17, 433}};
     SpawnEnemyBullet(BulletKind::Tracking, 2, 1, 100, 0, 10, 0);
@@ -274,7 +274,7 @@ TEST_F(InvaderTest, TrackingBulletsUseTheFormulaBitForBit) {
     }
 }
 
-TEST_F(InvaderTest, TrackingBulletOnTheShipGoesStraightDown) {
+TEST_F(EnemyBulletTest, TrackingBulletOnTheShipGoesStraightDown) {
     PutShip(250, 300);
     SpawnEnemyBullet(BulletKind::Tracking, 1, 250, 300, 0, 2.0, 0);
     EXPECT_EQ(Drawn(*session), DrawLine("es2.png", 282, 364, 0.0));
@@ -293,7 +293,7 @@ TEST_F(InvaderTest, TrackingBulletOnTheShipGoesStraightDown) {
     EXPECT_EQ(Drawn(*session), DrawLine("es2.png", 282, 370, -2 * Pi / 180));
 }
 
-TEST_F(InvaderTest, TrackingBulletKeepsItsSpeedWhateverTheShipDoes) {
+TEST_F(EnemyBulletTest, TrackingBulletKeepsItsSpeedWhateverTheShipDoes) {
     SpawnEnemyBullet(BulletKind::Tracking, 2, 350, 120, 0, 12, 0);
     const int ship[][2] = {{100, 600}, {600, 650}, {350, 690}, {20, 300}, {690, 121}};
     for (int frame = 0; frame < 30; ++frame) {
@@ -307,7 +307,7 @@ TEST_F(InvaderTest, TrackingBulletKeepsItsSpeedWhateverTheShipDoes) {
     }
 }
 
-TEST_F(InvaderTest, BulletsAreDrawnInSlotOrderWithTheirImages) {
+TEST_F(EnemyBulletTest, BulletsAreDrawnInSlotOrderWithTheirImages) {
     PutShip(300, 600);
     SpawnEnemyBullet(BulletKind::Straight, 0, -10.5, 20, 0, -5, 0); // slot 199
     SpawnEnemyBullet(BulletKind::Tracking, 1, 30, 40, 0, 2, 0);     // slot 198

@@ -1,5 +1,6 @@
 // A broken data folder: each file missing or garbage, the folder read-only, the disk full. The game
 // runs to the end of the replay, and the trace loses only the operations on the broken file.
+#include "data/data_files.h"
 #include "support/game_dir.h"
 
 #include <gtest/gtest.h>
@@ -22,9 +23,11 @@ namespace fs = std::filesystem;
 const std::string DeathReplay = "ZORBATHEX-REPLAY 1\nseed 1\n1 X\n1200 Z\n30 -\n";
 
 std::vector<std::string> ImageFiles() {
-    int count = 0;
-    const char* const* names = test::ImageNames(count);
-    return {names, names + count};
+    std::vector<std::string> names;
+    for (const char* path : data_files::Images) {
+        names.push_back(data_files::FileName(path));
+    }
+    return names;
 }
 
 std::vector<std::string> SoundFiles() {

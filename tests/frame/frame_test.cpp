@@ -1,5 +1,6 @@
 // The main loop, the key counters and the title through headless runs of the real program.
 #include "support/game_dir.h"
+#include "support/trace_diff.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ TEST(Frame, TheSameReplayGivesTheSameTrace) {
     const test::RunResult a = test::RunHeadless(first, replay);
     const test::RunResult b = test::RunHeadless(second, replay);
     ASSERT_EQ(a.status, 0) << a.err;
-    EXPECT_EQ(a.trace, b.trace);
+    EXPECT_EQ(test::FirstTraceDifference(a.trace, b.trace), "");
     EXPECT_NE(a.trace.find("F 306\n"), std::string::npos);
 }
 
@@ -73,8 +74,8 @@ TEST(Frame, ARecordedSessionReplaysToTheSameTrace) {
     const test::RunResult replayed = test::RunHeadless(dir, recorded);
     ASSERT_EQ(replayed.status, 0) << replayed.err;
     const std::string liveTrace = dir.ReadFile("live.txt");
-    EXPECT_NE(liveTrace.find("F 10\n"), std::string::npos) << "ran for a while";
-    EXPECT_EQ(replayed.trace, liveTrace);
+    EXPECT_NE(liveTrace.find("F 30\n"), std::string::npos) << "ran for a while";
+    EXPECT_EQ(test::FirstTraceDifference(liveTrace, replayed.trace), "");
 }
 
 TEST(Frame, AWindowWithoutSoundOrFontStillPlays) {

@@ -1,6 +1,8 @@
 // game_dir.cpp -- scratch folders and headless runs of the game binary.
 #include "support/game_dir.h"
 
+#include "data/data_files.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,12 +14,6 @@
 namespace test {
 
 namespace {
-
-constexpr const char* Images[] = {
-    "ext1.png",  "ext2.png", "ext3.png",   "ex1.png",    "ex2.png",   "ex3.png",   "plp.png",
-    "es.png",    "es2.png",  "es3.png",    "es4.png",    "en1.png",   "en1-2.png", "cloud.png",
-    "sdust.png", "ast.png",  "earth1.png", "earth2.png", "belt1.png", "belt2.png", "shot.png",
-};
 
 void Put16(std::string& out, int v) {
     out += char(v & 0xFF);
@@ -43,11 +39,6 @@ std::map<std::string, int> DefaultSoundFrames() {
     return {{"shot.wav", 10},   {"bomb.wav", 40},  {"exshot.wav", 30},
             {"quorv.wav", 120}, {"bgm0.wav", 600}, {"bgm1.wav", 600},
             {"bgm2.wav", 600},  {"bgm3.wav", 600}, {"bgm4.wav", 600}};
-}
-
-const char* const* ImageNames(int& count) {
-    count = int(sizeof(Images) / sizeof(Images[0]));
-    return Images;
 }
 
 void WriteWav(const std::filesystem::path& path, int frames) {
@@ -77,8 +68,8 @@ GameDir::GameDir(const std::map<std::string, int>& soundFrames) {
     }
     path_ = pattern;
     std::filesystem::create_directories(path_ / "data");
-    for (const char* image : Images) {
-        std::ofstream(path_ / "data" / image, std::ios::binary) << "image";
+    for (const char* image : data_files::Images) {
+        std::ofstream(path_ / image, std::ios::binary) << "image";
     }
     for (const auto& [name, frames] : soundFrames) {
         if (frames >= 0) {

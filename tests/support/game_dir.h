@@ -35,9 +35,6 @@ class GameDir {
 // Writes a PCM WAV lasting exactly `frames` Frames of 1/60 s.
 void WriteWav(const std::filesystem::path& path, int frames);
 
-// Every image the game loads.
-const char* const* ImageNames(int& count);
-
 struct RunResult {
     int status = -1;
     std::string trace;

@@ -45,7 +45,7 @@ std::vector<std::string> Lines(const std::string& trace) {
     return lines;
 }
 
-void InvaderTest::SetUp() {
+void ResetGameTest::SetUp() {
     dir = std::make_unique<GameDir>();
     session = std::make_unique<KitSession>(*dir, nullptr, Seed);
     // The reset first saves the game that is ending; start every test from a clean record.
@@ -55,12 +55,12 @@ void InvaderTest::SetUp() {
     Reseed(Seed);
 }
 
-void InvaderTest::TearDown() {
+void ResetGameTest::TearDown() {
     session.reset();
     dir.reset();
 }
 
-void InvaderTest::Reseed(std::uint64_t s) {
+void ResetGameTest::Reseed(std::uint64_t s) {
     seed = s;
     kit::SeedRandom(s);
 }

@@ -28,7 +28,7 @@ std::vector<std::string> Lines(const std::string& trace);
 
 // A headless kit in a scratch folder, the game reset (on the title, pools empty, Level 0) and the
 // generator seeded with Seed.
-class InvaderTest : public ::testing::Test {
+class ResetGameTest : public ::testing::Test {
   protected:
     static constexpr std::uint64_t Seed = 4242;
     void SetUp() override;
@@ -39,5 +39,8 @@ class InvaderTest : public ::testing::Test {
     std::unique_ptr<GameDir> dir;
     std::unique_ptr<KitSession> session;
 };
+
+class InvaderTest : public ResetGameTest {};
+class EnemyBulletTest : public ResetGameTest {};
 
 } // namespace test

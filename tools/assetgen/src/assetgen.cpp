@@ -5,19 +5,9 @@
 
 #include "art.h"
 #include "audio.h"
+#include "data/data_files.h"
 
 namespace {
-
-// Every file the game loads. The build lists the same names as its outputs.
-const char* const imageNames[] = {
-    "plp.png",   "en1.png",   "en1-2.png", "es.png",     "es2.png",    "es3.png",   "es4.png",
-    "shot.png",  "ext1.png",  "ext2.png",  "ext3.png",   "ex1.png",    "ex2.png",   "ex3.png",
-    "cloud.png", "sdust.png", "ast.png",   "earth1.png", "earth2.png", "belt1.png", "belt2.png",
-};
-const char* const soundNames[] = {
-    "shot.wav", "bomb.wav", "exshot.wav", "quorv.wav", "bgm0.wav",
-    "bgm1.wav", "bgm2.wav", "bgm3.wav",   "bgm4.wav",
-};
 
 bool Written(const std::string& dir, const std::string& file, bool written) {
     if (!written) {
@@ -66,10 +56,19 @@ bool WriteAllAssets(const std::string& dir) {
     return images && sounds;
 }
 
+// The game's one list of its files (data_files.h), which the build also reads for its outputs.
 std::vector<std::string> ImageFileNames() {
-    return std::vector<std::string>(std::begin(imageNames), std::end(imageNames));
+    std::vector<std::string> names;
+    for (const char* path : data_files::Images) {
+        names.emplace_back(data_files::FileName(path));
+    }
+    return names;
 }
 
 std::vector<std::string> SoundFileNames() {
-    return std::vector<std::string>(std::begin(soundNames), std::end(soundNames));
+    std::vector<std::string> names;
+    for (const char* path : data_files::Sounds) {
+        names.emplace_back(data_files::FileName(path));
+    }
+    return names;
 }

@@ -22,6 +22,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The folder the build generated, which the game plays with: the tests check those very files.
+struct BuildOutput {
+    std::string Str() const {
+        return ASSETGEN_OUTPUT_DIR;
+    }
+};
+
 // A fresh empty folder under the system's temporary folder, removed at the end of the test.
 class TempDir {
   public:
@@ -201,8 +208,7 @@ TEST(AssetFiles, TheListsNameEveryFileTheGameLoads) {
 }
 
 TEST(Images, EveryPictureDecodesToItsSizeWithCrispAlpha) {
-    TempDir dir("images");
-    ASSERT_TRUE(WriteImages(dir.Str()));
+    const BuildOutput dir;
     for (const ImageCase& c : imageCases) {
         const Picture p = Decode(fs::path(dir.Str()) / c.file);
         ASSERT_FALSE(p.rgba.empty()) << c.file << " does not decode";
@@ -224,8 +230,7 @@ TEST(Images, EveryPictureDecodesToItsSizeWithCrispAlpha) {
 // The ship is 26 dots on a 4-pixel grid: the dot must be large enough that every one of the
 // four shapes is a single solid piece.
 TEST(Images, EachShipShapeComposedFromTheDotIsOnePiece) {
-    TempDir dir("ship");
-    ASSERT_TRUE(WriteImages(dir.Str()));
+    const BuildOutput dir;
     const Picture dot = Decode(fs::path(dir.Str()) / "plp.png");
     ASSERT_FALSE(dot.rgba.empty());
     const int size = 160, originX = 60, originY = 20;
@@ -266,8 +271,7 @@ TEST(Images, EachShipShapeComposedFromTheDotIsOnePiece) {
 // Invaders stand 60 pixels apart across and 40 down, drawn 4 pixels right of their x: both
 // frames must fit that cell so neighbours never overlap.
 TEST(Images, InvaderFramesFitTheFormationCell) {
-    TempDir dir("invaders");
-    ASSERT_TRUE(WriteImages(dir.Str()));
+    const BuildOutput dir;
     for (const char* file : {"en1.png", "en1-2.png"}) {
         const Picture p = Decode(fs::path(dir.Str()) / file);
         ASSERT_FALSE(p.rgba.empty()) << file;
@@ -337,8 +341,7 @@ double HueDistance(double a, double b) {
 // The backdrops are drawn 4.3 times larger behind everything: they stay dark and grey, and are
 // drawn in flat areas, since a single-pixel dither becomes a field of blotches at that scale.
 TEST(Images, EarthBackdropsAreDarkAndFreeOfDithers) {
-    TempDir dir("backdrops");
-    ASSERT_TRUE(WriteImages(dir.Str()));
+    const BuildOutput dir;
     for (const char* file : {"earth1.png", "earth2.png"}) {
         const Picture p = Decode(fs::path(dir.Str()) / file);
         ASSERT_FALSE(p.rgba.empty()) << file;
@@ -368,8 +371,7 @@ TEST(Images, EarthBackdropsAreDarkAndFreeOfDithers) {
 // Enemy bullets must never be mistaken for the player's shots: warm or white, at least 45 degrees
 // of hue from the shot, ringed by a dark outline, and brighter than the clouds they fly past.
 TEST(Images, EnemyBulletsStandApartFromShotsAndScenery) {
-    TempDir dir("bullets");
-    ASSERT_TRUE(WriteImages(dir.Str()));
+    const BuildOutput dir;
     const Picture shot = Decode(fs::path(dir.Str()) / "shot.png");
     ASSERT_FALSE(shot.rgba.empty());
     double shotHue = 0.0;
@@ -423,8 +425,7 @@ TEST(Images, EnemyBulletsStandApartFromShotsAndScenery) {
 // Any of the dot's four quarters may end up on top in any 4 x 4 cell of the hull, so they must be
 // alike: then the hull reads as one surface, not as stripes, whatever order the dots are drawn in.
 TEST(Images, TheShipDotsQuartersAreAlike) {
-    TempDir dir("dot");
-    ASSERT_TRUE(WriteImages(dir.Str()));
+    const BuildOutput dir;
     const Picture dot = Decode(fs::path(dir.Str()) / "plp.png");
     ASSERT_FALSE(dot.rgba.empty());
     std::vector<std::array<unsigned char, 4>> colours;
@@ -448,8 +449,7 @@ TEST(Images, TheShipDotsQuartersAreAlike) {
 // The mix adds up to three buffers of each effect and one track; its headroom counts on effects
 // peaking at -10 dBFS at most and the music at -3 dBFS.
 TEST(Sounds, EverySoundIsPcmOfItsExactLengthAndPeaksWhereTheMixExpects) {
-    TempDir dir("sounds");
-    ASSERT_TRUE(WriteSounds(dir.Str()));
+    const BuildOutput dir;
     for (const SoundCase& c : soundCases) {
         const Wav w = ReadWav(fs::path(dir.Str()) / c.file);
         ASSERT_TRUE(w.valid) << c.file << " is not a readable WAV file";
@@ -473,8 +473,7 @@ TEST(Sounds, EverySoundIsPcmOfItsExactLengthAndPeaksWhereTheMixExpects) {
 // reused 100 ms after it started: by then the shot is silent and its cut goes unheard. The
 // explosion, restarted many Frames running, has a short loud onset over a quieter body.
 TEST(Sounds, EffectsSuitHowTheGameRestartsThem) {
-    TempDir dir("effects");
-    ASSERT_TRUE(WriteSounds(dir.Str()));
+    const BuildOutput dir;
     const Wav shot = ReadWav(fs::path(dir.Str()) / "shot.wav");
     ASSERT_TRUE(shot.valid);
     double all = 0.0, early = 0.0;
@@ -502,8 +501,7 @@ TEST(Sounds, EffectsSuitHowTheGameRestartsThem) {
 // The music sits near the effects (about -18 dB RMS) and grows louder band by band; each track
 // starts and ends at zero through a short fade, so the restart after an ended track is silent.
 TEST(Sounds, MusicLevelRisesByBandAndTracksFadeAtBothEnds) {
-    TempDir dir("music");
-    ASSERT_TRUE(WriteSounds(dir.Str()));
+    const BuildOutput dir;
     double previous = -100.0;
     for (const char* file : {"bgm0.wav", "bgm1.wav", "bgm2.wav", "bgm3.wav", "bgm4.wav"}) {
         const Wav w = ReadWav(fs::path(dir.Str()) / file);
@@ -526,9 +524,9 @@ TEST(Sounds, MusicLevelRisesByBandAndTracksFadeAtBothEnds) {
     }
 }
 
-TEST(AssetFiles, TwoRunsWriteTheSameBytes) {
-    TempDir first("first"), second("second");
-    ASSERT_TRUE(WriteAllAssets(first.Str()));
+TEST(AssetFiles, AnotherRunWritesTheSameBytesAsTheBuild) {
+    const BuildOutput first;
+    TempDir second("second");
     ASSERT_TRUE(WriteAllAssets(second.Str()));
     std::vector<std::string> names = ImageFileNames();
     for (const std::string& name : SoundFileNames()) {
@@ -538,7 +536,7 @@ TEST(AssetFiles, TwoRunsWriteTheSameBytes) {
         const auto a = ReadBytes(fs::path(first.Str()) / name);
         const auto b = ReadBytes(fs::path(second.Str()) / name);
         EXPECT_FALSE(a.empty()) << name;
-        EXPECT_TRUE(a == b) << name << " differs between two runs";
+        EXPECT_TRUE(a == b) << name << " differs between the build's run and this one";
     }
 }
 
