@@ -4,14 +4,11 @@
 #include "alloc_count.h"
 #include "max_load.h"
 
-#include "audio/sound_bank.h"
-#include "bullets/enemy_bullets_testing.h"
-#include "effects/effects_testing.h"
 #include "frame/frame.h"
-#include "invaders/invaders_testing.h"
 #include "kit/kit.h"
 #include "kit/kit_setup.h"
 #include "player/player.h"
+#include "seams/seams.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,8 +43,7 @@ void StartHeadless(const kit::Replay* replay) {
     setup.seed = replay != nullptr ? replay->seed : 1;
     setup.replay = replay;
     kit::Start(setup);
-    ResetGame();
-    LoadSounds();
+    StartGame();
 }
 
 void BM_UpdateMaxLoad(benchmark::State& state) {
@@ -72,9 +68,8 @@ int Alive(const auto& pool) {
 }
 
 int LiveObjects() {
-    return invaders_testing::AliveInvaders() + enemy_bullets_testing::LiveBullets() +
-           Alive(ExplosionPoolForTesting()) + Alive(GunShotPoolForTesting()) +
-           Alive(ExShotPoolForTesting());
+    return seams::Invaders().game.aliveInvaders + seams::LiveBullets() +
+           Alive(seams::Explosions()) + Alive(seams::GunShots()) + Alive(seams::ExShots());
 }
 
 kit::Replay LoadBenchReplay(benchmark::State& state) {
@@ -117,15 +112,15 @@ void BM_BusyReplay(benchmark::State& state) {
         std::uint64_t before = Allocations();
         bool first = true;
         while (kit::BeginFrame()) {
-            const int stateBefore = gameState;
+            const GameState stateBefore = gameState;
             const double start = ThreadMicros();
             UpdateFrame();
             const double us = ThreadMicros() - start;
             DrawFrame();
             Phase phase = Title;
-            if (gameState == 1) {
+            if (gameState == GameState::Play) {
                 phase = IsPlayerAlive() ? Play : Dead;
-            } else if (stateBefore == 1) {
+            } else if (stateBefore == GameState::Play) {
                 phase = Dead; // the Frame whose R went back to the title
             }
             frames.push_back({us, phase == Play ? LiveObjects() : 0});

@@ -8,7 +8,6 @@
 #include "cpu_time.h"
 #include "max_load.h"
 
-#include "audio/sound_bank.h"
 #include "frame/frame.h"
 #include "kit/kit.h"
 #include "kit/kit_setup.h"
@@ -43,8 +42,7 @@ bool Start(const kit::Backend* backend, const kit::Replay* replay, std::FILE* tr
     if (!kit::Start(setup)) {
         return false;
     }
-    ResetGame();
-    LoadSounds();
+    StartGame();
     return true;
 }
 

@@ -1,27 +1,25 @@
 // max_load.cpp -- the state with every pool full, built through the modules' test hooks.
 #include "max_load.h"
+#include "shared/game_record.h"
 
 #include "bullets/enemy_bullet.h"
 #include "bullets/enemy_bullets.h"
-#include "bullets/enemy_bullets_testing.h"
 #include "effects/ex_shots.h"
 #include "effects/explosions.h"
 #include "effects/gun_shots.h"
 #include "frame/frame.h"
 #include "invaders/invaders.h"
-#include "invaders/invaders_testing.h"
-#include "player/player_testing.h"
+#include "seams/seams.h"
 
 void FillEveryPool() {
     ResetGame();
-    gameState = 1;
+    gameState = GameState::Play;
     Level = 60;
-    Player& ship = PlayerForTesting();
+    Player& ship = seams::SetUpShip();
     ship.hp = 1000000; // the bullets raining on it must not end the game
     for (int i = 0; i < 100; ++i) {
         // Ten rows of ten, all past their entry line, too tough to die in a benchmark.
-        invaders_testing::PlaceInvader(i, 40 + (i % 10) * 62, 150 + (i / 10) * 30, i % 2, i % 8,
-                                       1000000);
+        seams::PlaceInvader(i, 40 + (i % 10) * 62, 150 + (i / 10) * 30, i % 2, i % 8, 1000000);
     }
     for (int i = 0; i < 200; ++i) {
         SpawnEnemyBullet(BulletKind(i % 3), i % 4, 20 + (i * 37) % 660, 100 + (i * 53) % 500,

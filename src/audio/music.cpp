@@ -3,7 +3,6 @@
 #include "audio/music.h"
 
 #include "audio/sound_bank.h"
-#include "invaders/invaders.h"
 
 #include <cstddef>
 
@@ -40,8 +39,11 @@ void StartBandTrack(int track, int bandState) {
 
 } // namespace
 
-void UpdateMusic() {
-    const int level = Level;
+void ResetMusic() {
+    musicState = MusicIdle;
+}
+
+void UpdateMusic(int level) {
     if (musicState == MusicIdle) {
         musicState = 0;
     } else if (musicState > 10) {

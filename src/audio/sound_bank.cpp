@@ -3,8 +3,6 @@
 
 #include "data/data_files.h"
 
-#include "audio/music.h"
-
 kit::SoundHandle shotSound = -1;
 kit::SoundHandle bombSound = -1;
 kit::SoundHandle exShotSound = -1;
@@ -12,7 +10,6 @@ kit::SoundHandle quorvSound = -1;
 std::array<kit::SoundHandle, 5> musicTracks = {-1, -1, -1, -1, -1};
 
 void LoadSounds() {
-    musicState = 210;
     shotSound = kit::LoadSound(data_files::ShotSound);
     bombSound = kit::LoadSound(data_files::BombSound);
     exShotSound = kit::LoadSound(data_files::ExShotSound);

@@ -11,7 +11,7 @@ extern kit::SoundHandle exShotSound;
 extern kit::SoundHandle quorvSound;
 extern std::array<kit::SoundHandle, 5> musicTracks;
 
-void LoadSounds(); // once, after the first reset; sets musicState to 210
+void LoadSounds(); // once, after the first reset
 
 void PlayShotSound();   // after every volley: restarted from the beginning
 void PlayBombSound();   // a burst took a slot: restarted from the beginning

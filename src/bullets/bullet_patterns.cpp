@@ -1,8 +1,5 @@
-// bullet_patterns.cpp -- the invaders' fire step: the roll and the eight patterns.
+// bullet_patterns.cpp -- the eight fire patterns of the invaders (their roll is in invaders.cpp).
 #include "bullets/enemy_bullets.h"
-#include "invaders/invader.h"
-#include "invaders/invaders.h"
-#include "kit/kit.h"
 
 #include <array>
 #include <cmath>
@@ -31,11 +28,11 @@ void Aimed(double x, double y, double offset, int speed) {
 
 } // namespace
 
-void FireBulletPattern(double x, double y, int movementKind, int firePattern) {
+void FireBulletPattern(double x, double y, int movementKind, int firePattern, int level) {
     // Speeds of movementKind 1 grow more slowly with the Level.
-    const int d = movementKind == 0 ? Level / 20 : Level / 30;
-    const int c = Level / 20;
-    const int t = movementKind == 0 ? Level / 8 : Level / 30;
+    const int d = movementKind == 0 ? level / 20 : level / 30;
+    const int c = level / 20;
+    const int t = movementKind == 0 ? level / 8 : level / 30;
     switch (firePattern) {
     case 0:
         Down(x, y, 5 + d);
@@ -78,18 +75,4 @@ void FireBulletPattern(double x, double y, int movementKind, int firePattern) {
     default:
         break;
     }
-}
-
-void Invader::Fire() {
-    int roll = 0;
-    if (movementKind == 0) {
-        roll = Level <= 150 ? kit::Random((160 - Level) * 20) : kit::Random(100);
-    } else {
-        // From Level 161 on these never fire, and no number is drawn for them.
-        roll = Level <= 160 ? kit::Random((180 - Level) * 10) : 160;
-    }
-    if (roll != 0) {
-        return;
-    }
-    FireBulletPattern(x, y, movementKind, firePattern);
 }

@@ -4,23 +4,20 @@
 #include "data/data_files.h"
 
 #include "bullets/enemy_bullet.h"
-#include "bullets/enemy_bullets_testing.h"
-#include "frame/slot_pool.h"
+#include "bullets/enemy_bullets_state.h"
 #include "hit/hit_registry.h"
 #include "kit/kit.h"
+#include "shared/slot_pool.h"
 
 #include <array>
 #include <cmath>
 #include <numbers>
 
+EnemyBulletsState enemyBulletState;
+
 namespace {
 
-constexpr int BulletSlots = 200;
 constexpr double Pi = std::numbers::pi;
-
-std::array<EnemyBullet, BulletSlots> enemyBullets{};
-FreeSlots<BulletSlots> bulletFree;
-std::array<kit::GraphicHandle, 4> enemyBulletImages{-1, -1, -1, -1};
 
 // Heading angle from the launch point toward the target. The formula has no direction when the
 // two coincide; such a bullet counts as aimed straight down.
@@ -82,7 +79,7 @@ void MoveEnemyBullet(EnemyBullet& b) {
 }
 
 void DrawEnemyBullet(const EnemyBullet& b) {
-    const kit::GraphicHandle image = enemyBulletImages[std::size_t(b.image)];
+    const kit::GraphicHandle image = enemyBulletState.enemyBulletImages[std::size_t(b.image)];
     if (b.kind == BulletKind::Straight) {
         const double angle = Pi / 2 - std::atan2(b.motionB, b.motionA);
         kit::DrawRotaGraph(int(b.x + 32), int(b.y + 32), 1.0, angle, image);
@@ -101,19 +98,19 @@ void DrawEnemyBullet(const EnemyBullet& b) {
 } // namespace
 
 void LoadEnemyBullets() {
-    for (EnemyBullet& b : enemyBullets) {
+    for (EnemyBullet& b : enemyBulletState.enemyBullets) {
         b.alive = false;
     }
-    bulletFree.Reset();
-    enemyBulletImages[0] = kit::LoadGraph(data_files::EnemyBullets[0]);
-    enemyBulletImages[1] = kit::LoadGraph(data_files::EnemyBullets[1]);
-    enemyBulletImages[2] = kit::LoadGraph(data_files::EnemyBullets[2]);
-    enemyBulletImages[3] = kit::LoadGraph(data_files::EnemyBullets[3]);
+    enemyBulletState.bulletFree.Reset();
+    enemyBulletState.enemyBulletImages[0] = kit::LoadGraph(data_files::EnemyBullets[0]);
+    enemyBulletState.enemyBulletImages[1] = kit::LoadGraph(data_files::EnemyBullets[1]);
+    enemyBulletState.enemyBulletImages[2] = kit::LoadGraph(data_files::EnemyBullets[2]);
+    enemyBulletState.enemyBulletImages[3] = kit::LoadGraph(data_files::EnemyBullets[3]);
 }
 
 void SpawnEnemyBullet(BulletKind kind, int image, double x, double y, double motionA,
                       double motionB, double speed) {
-    EnemyBullet* b = bulletFree.Take(enemyBullets);
+    EnemyBullet* b = enemyBulletState.bulletFree.Take(enemyBulletState.enemyBullets);
     if (b == nullptr) {
         return; // a full pool drops the bullet
     }
@@ -132,8 +129,8 @@ void SpawnEnemyBullet(BulletKind kind, int image, double x, double y, double mot
 }
 
 void UpdateEnemyBullets() {
-    for (int i = 0; i < BulletSlots; ++i) {
-        EnemyBullet& b = enemyBullets[std::size_t(i)];
+    for (int i = 0; i < EnemyBulletsState::Slots; ++i) {
+        EnemyBullet& b = enemyBulletState.enemyBullets[std::size_t(i)];
         if (b.alive) {
             MoveEnemyBullet(b);
         }
@@ -149,31 +146,14 @@ void UpdateEnemyBullets() {
         if (b.x <= -100 || b.x >= 800 || b.y <= -100 || b.y >= 800) {
             b.alive = false;
         }
-        bulletFree.Mark(std::size_t(i), b.alive);
+        enemyBulletState.bulletFree.Mark(std::size_t(i), b.alive);
     }
 }
 
 void DrawEnemyBullets() {
-    for (const EnemyBullet& b : enemyBullets) {
+    for (const EnemyBullet& b : enemyBulletState.enemyBullets) {
         if (b.alive) {
             DrawEnemyBullet(b);
         }
     }
 }
-
-namespace enemy_bullets_testing {
-
-EnemyBullet& Slot(int index) {
-    bulletFree.Distrust();
-    return enemyBullets[std::size_t(index)];
-}
-
-int LiveBullets() {
-    int live = 0;
-    for (const EnemyBullet& b : enemyBullets) {
-        live += b.alive ? 1 : 0;
-    }
-    return live;
-}
-
-} // namespace enemy_bullets_testing

@@ -8,7 +8,7 @@ void LoadEnemyBullets(); // every reset: empty the pool, load the images
 // Straight and Tracking bullets ignore speed, Aimed bullets ignore motionB.
 void SpawnEnemyBullet(BulletKind kind, int image, double x, double y, double motionA,
                       double motionB, double speed);
-// One volley of an invader's fire pattern (0..7) at (x, y), at the speeds of the current Level.
-void FireBulletPattern(double x, double y, int movementKind, int firePattern);
+// One volley of an invader's fire pattern (0..7) at (x, y), at the speeds of the given Level.
+void FireBulletPattern(double x, double y, int movementKind, int firePattern, int level);
 void UpdateEnemyBullets(); // once per play Frame
 void DrawEnemyBullets();   // once per drawn Frame

@@ -4,40 +4,33 @@
 #include "data/data_files.h"
 
 #include "audio/sound_bank.h"
-#include "effects/effect_records.h"
-#include "effects/effects_testing.h"
-#include "frame/slot_pool.h"
+#include "effects/effects_state.h"
 #include "hit/hit_registry.h"
 #include "kit/kit.h"
+#include "shared/slot_pool.h"
 
 #include <array>
 #include <cmath>
 #include <numbers>
 
-namespace {
-
-std::array<ExShot, ExShotSlots> exShotPool;
-FreeSlots<ExShotSlots> exShotFree;
-kit::GraphicHandle exShotImage = -1;
-
-} // namespace
+ExShotsState exShotState;
 
 void LoadExShots() {
-    exShotImage = kit::LoadGraph(data_files::Shot);
-    for (ExShot& s : exShotPool) {
+    exShotState.exShotImage = kit::LoadGraph(data_files::Shot);
+    for (ExShot& s : exShotState.exShotPool) {
         s.alive = false;
     }
-    exShotFree.Reset();
+    exShotState.exShotFree.Reset();
 }
 
 void SpawnExShot(ExShotKind kind, double x, double y, double vx, double upSpeed, bool stopOnHit) {
-    ExShot* slot = exShotFree.Take(exShotPool);
+    ExShot* slot = exShotState.exShotFree.Take(exShotState.exShotPool);
     if (slot != nullptr) {
         slot->x = x;
         slot->y = y;
         slot->vx = vx;
         slot->upSpeed = upSpeed;
-        slot->kind = static_cast<int>(kind);
+        slot->kind = kind;
         slot->stopOnHit = stopOnHit;
         slot->age = 0;
         slot->alive = true;
@@ -47,14 +40,14 @@ void SpawnExShot(ExShotKind kind, double x, double y, double vx, double upSpeed,
 }
 
 void UpdateExShots() {
-    for (int i = 0; i < static_cast<int>(exShotPool.size()); ++i) {
-        ExShot& s = exShotPool[static_cast<std::size_t>(i)];
+    for (int i = 0; i < static_cast<int>(exShotState.exShotPool.size()); ++i) {
+        ExShot& s = exShotState.exShotPool[static_cast<std::size_t>(i)];
         if (s.alive) {
-            if (s.kind == static_cast<int>(ExShotKind::Travelling)) {
+            if (s.kind == ExShotKind::Travelling) {
                 s.y -= s.upSpeed;
                 s.x += s.vx;
             }
-            if (s.kind == static_cast<int>(ExShotKind::Flash)) {
+            if (s.kind == ExShotKind::Flash) {
                 // A flash is published in the update after its spawn only.
                 if (s.age == 1) {
                     s.alive = false;
@@ -70,21 +63,18 @@ void UpdateExShots() {
         if (s.alive && (s.x <= -100 || s.x >= 800 || s.y <= -100 || s.y >= 800)) {
             s.alive = false;
         }
-        exShotFree.Mark(std::size_t(i), s.alive);
+        exShotState.exShotFree.Mark(std::size_t(i), s.alive);
     }
 }
 
 void DrawExShots() {
-    for (const ExShot& s : exShotPool) {
+    for (const ExShot& s : exShotState.exShotPool) {
         if (!s.alive) {
             continue;
         }
         // Turned to point along its flight; straight up is unrotated.
         kit::DrawRotaGraph(static_cast<int>(s.x + 32), static_cast<int>(s.y + 32), 1.0,
-                           std::numbers::pi / 2 - std::atan2(s.upSpeed, s.vx), exShotImage);
+                           std::numbers::pi / 2 - std::atan2(s.upSpeed, s.vx),
+                           exShotState.exShotImage);
     }
-}
-
-const std::array<ExShot, ExShotSlots>& ExShotPoolForTesting() {
-    return exShotPool;
 }

@@ -3,35 +3,28 @@
 
 #include "data/data_files.h"
 
-#include "effects/effect_records.h"
-#include "effects/effects_testing.h"
-#include "frame/slot_pool.h"
+#include "effects/effects_state.h"
 #include "hit/hit_registry.h"
 #include "kit/kit.h"
-#include "player/player.h"
+#include "shared/slot_pool.h"
 
 #include <array>
 #include <cmath>
 #include <numbers>
 
-namespace {
-
-std::array<GunShot, GunShotSlots> gunShotPool;
-FreeSlots<GunShotSlots> gunShotFree;
-kit::GraphicHandle gunShotImage = -1;
-
-} // namespace
+GunShotsState gunShotState;
 
 void LoadGunShots() {
-    gunShotImage = kit::LoadGraph(data_files::Shot);
-    for (GunShot& s : gunShotPool) {
+    gunShotState.gunShotImage = kit::LoadGraph(data_files::Shot);
+    for (GunShot& s : gunShotState.gunShotPool) {
         s.alive = false;
     }
-    gunShotFree.Reset();
+    gunShotState.gunShotFree.Reset();
+    gunShotState.misses = 0;
 }
 
 void SpawnGunShot(int x, int y, int vx, int upSpeed, int damage, bool stopOnHit) {
-    GunShot* slot = gunShotFree.Take(gunShotPool);
+    GunShot* slot = gunShotState.gunShotFree.Take(gunShotState.gunShotPool);
     if (slot == nullptr) {
         return;
     }
@@ -46,8 +39,8 @@ void SpawnGunShot(int x, int y, int vx, int upSpeed, int damage, bool stopOnHit)
 }
 
 void UpdateGunShots() {
-    for (int i = 0; i < static_cast<int>(gunShotPool.size()); ++i) {
-        GunShot& s = gunShotPool[static_cast<std::size_t>(i)];
+    for (int i = 0; i < static_cast<int>(gunShotState.gunShotPool.size()); ++i) {
+        GunShot& s = gunShotState.gunShotPool[static_cast<std::size_t>(i)];
         if (s.alive) {
             s.y -= s.upSpeed;
             s.x += s.vx;
@@ -63,24 +56,27 @@ void UpdateGunShots() {
             s.clear = IsClear(HitGroup::Invaders, s.x, s.y, 20, 40);
         }
         if (s.alive && (s.x <= -100 || s.x >= 800 || s.y <= -100)) {
-            AddMiss();
+            gunShotState.misses += 1;
             s.alive = false;
         }
-        gunShotFree.Mark(std::size_t(i), s.alive);
+        gunShotState.gunShotFree.Mark(std::size_t(i), s.alive);
     }
 }
 
+int TakeMisses() {
+    const int taken = gunShotState.misses;
+    gunShotState.misses = 0;
+    return taken;
+}
+
 void DrawGunShots() {
-    for (const GunShot& s : gunShotPool) {
+    for (const GunShot& s : gunShotState.gunShotPool) {
         if (!s.alive) {
             continue;
         }
         // Turned to point along its flight; straight up is unrotated.
         kit::DrawRotaGraph(static_cast<int>(s.x + 32), static_cast<int>(s.y + 32), 1.0,
-                           std::numbers::pi / 2 - std::atan2(s.upSpeed, s.vx), gunShotImage);
+                           std::numbers::pi / 2 - std::atan2(s.upSpeed, s.vx),
+                           gunShotState.gunShotImage);
     }
-}
-
-const std::array<GunShot, GunShotSlots>& GunShotPoolForTesting() {
-    return gunShotPool;
 }

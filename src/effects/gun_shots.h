@@ -7,3 +7,6 @@ void SpawnGunShot(int x, int y, int vx, int upSpeed, int damage, bool stopOnHit)
 // Once per play Frame: moves, publishes group GunShots, tests the invaders, counts misses.
 void UpdateGunShots();
 void DrawGunShots();
+// The shots that left the field since the last call; the ship takes them at the start of its
+// update.
+int TakeMisses();

@@ -1,5 +1,4 @@
-// frame.cpp -- one Frame (update, then draw), the key hold counters, the game states and the full
-// reset.
+// frame.cpp -- one Frame (update, then draw), the game states and the full reset.
 #include "frame/frame.h"
 
 #include "frame/title.h"
@@ -18,29 +17,12 @@
 #include "player/player.h"
 #include "save/save_file.h"
 #include "scenery/scenery.h"
+#include "shared/game_record.h"
+#include "shared/key_hold.h"
 
-#include <array>
-#include <cstdint>
-#include <limits>
-
-int gameState = 0;
+GameState gameState = GameState::Title;
 
 namespace {
-
-// Consecutive Frames each key has been down. Never cleared, not even by a reset.
-std::array<std::int32_t, 256> keyHoldTable{};
-
-void CountHeldKeys() {
-    for (int k = 0; k < 256; ++k) {
-        std::int32_t& counter = keyHoldTable[std::size_t(k)];
-        if (!kit::IsKeyDown(k)) {
-            counter = 0;
-        } else if (counter < std::numeric_limits<std::int32_t>::max()) {
-            // Saturates: a key held for over a year of Frames stays held.
-            ++counter;
-        }
-    }
-}
 
 void DrawPlay() {
     // Later draws cover earlier ones.
@@ -59,6 +41,7 @@ void DrawPlay() {
 void StartGame() {
     ResetGame();
     LoadSounds();
+    ResetMusic();
 }
 
 void RunFrame() {
@@ -69,28 +52,32 @@ void RunFrame() {
 }
 
 void DrawFrame() {
-    if (gameState == 0) {
+    if (gameState == GameState::Title) {
         DrawTitle();
     }
-    if (gameState == 1) {
+    if (gameState == GameState::Play) {
         DrawPlay();
     }
 }
 
-int KeyHold(int scanCode) {
-    return keyHoldTable[std::size_t(scanCode & 0xFF)];
+void CopyAfterInvaders() {
+    shownScore = score;
+    sceneryLevel = Level;
+}
+
+void CopyAfterShip() {
+    shownShipType = CurrentShipType();
+    shownQuorvLevel = QuorvLevel();
+    sceneryQuorvLevel = QuorvLevel();
 }
 
 void UpdateFrame() {
     CountHeldKeys();
-    if (gameState == 0) {
+    if (gameState == GameState::Title) {
         if (KeyHold(kit::ScanX) < 1) {
             return;
         }
-        gameState = 1; // play starts in this same Frame
-    }
-    if (gameState != 1) {
-        return;
+        gameState = GameState::Play; // play starts in this same Frame
     }
     SpawnScenery();
     MoveScenery();
@@ -99,8 +86,11 @@ void UpdateFrame() {
     UpdateGunShots();
     UpdateExShots();
     UpdateEnemyBullets();
+    UpdateMusic(Level);
     UpdateInvaders();
+    CopyAfterInvaders();
     UpdatePlayer();
+    CopyAfterShip();
     if (IsPlayerAlive()) {
         return;
     }
@@ -114,16 +104,16 @@ void UpdateFrame() {
 
 void ResetGame() {
     ClearHitRegistry();
-    gameState = 0;
+    gameState = GameState::Title;
     LoadHud();
     LoadExplosionImages();
     LoadPlayer();
     LoadEnemyBullets();
+    SaveResult(); // the game that is ending, before the invaders clear its score and Level
+    ReadBestRecord();
     LoadInvaders();
     LoadScenery();
     LoadGunShots();
     LoadExShots();
-    waveTimer = 0;
-    cappedLevel = 0;
     kit::SetBackgroundColour({0, 0, 0});
 }

@@ -1,8 +1,11 @@
 // src/frame/frame.h: one Frame of the game, the per-Frame update, the game states and the full
-// reset.
+// reset. The top of the module graph: it calls every module in the Frame's order, and carries
+// the values one module shows of another (the panels' and the scenery's copies).
 #pragma once
 
-extern int gameState; // 0 title, 1 play
+enum class GameState { Title = 0, Play = 1 };
+
+extern GameState gameState;
 
 // The game as the platform's loop sees it (kit::RunLoop).
 void StartGame(); // the first full reset and the sound bank, once the kit has started
@@ -12,5 +15,7 @@ void UpdateFrame(); // once per Frame: key counters, state machine, module updat
 void DrawFrame();   // the title or the play draw pass, by the state the update left
 void ResetGame();   // full reset: every module back to its start, lands on the title
 
-// Consecutive Frames the key with this scan code has been down, 0 when up.
-int KeyHold(int scanCode);
+// The copies the score panel and the scenery show, taken in every play Frame right after the
+// invaders' update (score, Level) and right after the ship's, dead or alive (QUORV level, type).
+void CopyAfterInvaders();
+void CopyAfterShip();

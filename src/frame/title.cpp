@@ -2,9 +2,7 @@
 #include "frame/title.h"
 
 #include "kit/kit.h"
-
-int bestScore = 0;
-int bestLevel = 0;
+#include "shared/game_record.h"
 
 void DrawTitle() {
     const kit::Rgb white{255, 255, 255};
@@ -14,6 +12,6 @@ void DrawTitle() {
     kit::DrawText(50, 100, white, "ZORBATHEX");
     kit::SetFontSize(16);
     kit::DrawText(300, 500, white, "Push X Key");
-    kit::DrawFormatText(100, 300, white, "HIGH SCORE:%d", bestScore);
-    kit::DrawFormatText(100, 400, white, "Lv:%d", bestLevel);
+    kit::DrawFormatText(100, 300, white, "HIGH SCORE:%d", bestRecord.score);
+    kit::DrawFormatText(100, 400, white, "Lv:%d", bestRecord.level);
 }

@@ -1,5 +1,4 @@
-// src/invaders/invader.h: one invader, shared by the invader module (its motion) and the bullet
-// patterns (its fire step).
+// src/invaders/invader.h: one invader of the pool.
 #pragma once
 
 struct Invader {

@@ -1,50 +1,29 @@
-// invaders.cpp -- the invader pool: waves, motion, damage, scoring, the Level and the level panel.
+// invaders.cpp -- the invader pool: waves, motion and fire roll, damage, scoring, the Level and the
+// level panel.
 #include "invaders/invaders.h"
 
 #include "data/data_files.h"
 
-#include "audio/music.h"
+#include "bullets/enemy_bullets.h"
 #include "effects/explosions.h"
-#include "frame/slot_pool.h"
 #include "hit/hit_registry.h"
 #include "invaders/invader.h"
-#include "invaders/invaders_testing.h"
+#include "invaders/invaders_state.h"
 #include "kit/kit.h"
-#include "player/hud.h"
-#include "player/player.h"
-#include "save/save_file.h"
-#include "scenery/scenery.h"
+#include "shared/game_record.h"
+#include "shared/slot_pool.h"
 
 #include <algorithm>
 #include <array>
 
-int Level = 0;
-int score = 0;
-int hiScore = 0;
-int waveTimer = 0;
-int cappedLevel = 0;
+InvadersState invaderState;
 
 namespace {
 
-constexpr int InvaderSlots = 100;
 constexpr kit::Rgb White{255, 255, 255};
 
-std::array<Invader, InvaderSlots> invaderPool{};
-FreeSlots<InvaderSlots> invaderFree;
-std::array<kit::GraphicHandle, 2> invaderImages{-1, -1};
-
-int levelKills = 0;    // kills since the Level last rose
-int aliveInvaders = 0; // live invaders counted during the current update
-int pendingBonus = 0;  // all-clear bonus growing while the field is empty
-int awardedBonus = 0;  // the bonus last paid, for its rising text
-int bonusTimer = 0;    // display timer of the paid bonus
-// Neither is reset by a new game: a milestone announced in one game is not announced again in
-// the next until another milestone came in between.
-int rankUpTimer = 0;
-int lastMilestone = 0;
-
 void SpawnInvader(int movementKind, double x, double y, int firePattern) {
-    Invader* slot = invaderFree.Take(invaderPool);
+    Invader* slot = invaderState.invaderFree.Take(invaderState.invaderPool);
     if (slot == nullptr) {
         return;
     }
@@ -76,7 +55,7 @@ bool IsMilestone(int level) {
 }
 
 void UpdateInvaderSlot(int index) {
-    Invader& inv = invaderPool[std::size_t(index)];
+    Invader& inv = invaderState.invaderPool[std::size_t(index)];
     if (inv.alive) {
         inv.Move();
         inv.Fire();
@@ -88,8 +67,8 @@ void UpdateInvaderSlot(int index) {
         if (inv.hp <= 0) {
             SpawnExplosion(ExplosionKind::Burst, inv.x, inv.y);
             score += 100;
-            AddQuorvKill();
-            levelKills += 1;
+            invaderState.game.quorvKills += 1;
+            invaderState.game.levelKills += 1;
             inv.alive = false;
         }
         inv.age += 1;
@@ -97,7 +76,7 @@ void UpdateInvaderSlot(int index) {
     // Published before the bounds test: an invader leaving the field is still seen this Frame.
     SetEntry(HitGroup::Invaders, index, int(inv.x), int(inv.y), inv.alive, 0);
     if (inv.alive) {
-        aliveInvaders += 1;
+        invaderState.game.aliveInvaders += 1;
         // Applied in the next update, so a kill lands one Frame after the contact.
         inv.pendingDamage += SumOverlaps(HitGroup::GunShots, inv.x, inv.y, 20, 40);
         inv.pendingDamage += SumOverlaps(HitGroup::ExShots, inv.x, inv.y, 20, 40);
@@ -105,20 +84,20 @@ void UpdateInvaderSlot(int index) {
     if (inv.x <= -100 || inv.x >= 800 || inv.y <= -100 || inv.y >= 800) {
         inv.alive = false; // gone without explosion or score
     }
-    invaderFree.Mark(std::size_t(index), inv.alive);
+    invaderState.invaderFree.Mark(std::size_t(index), inv.alive);
 }
 
 void SettleAllClearBonus() {
-    if (aliveInvaders == 0) {
-        pendingBonus += 10;
-        TickTimer(bonusTimer, 120);
-    } else if (pendingBonus >= 1) {
-        score += pendingBonus;
-        awardedBonus = pendingBonus;
-        pendingBonus = 0;
-        bonusTimer = 2;
+    if (invaderState.game.aliveInvaders == 0) {
+        invaderState.game.pendingBonus += 10;
+        TickTimer(invaderState.game.bonusTimer, 120);
+    } else if (invaderState.game.pendingBonus >= 1) {
+        score += invaderState.game.pendingBonus;
+        invaderState.game.awardedBonus = invaderState.game.pendingBonus;
+        invaderState.game.pendingBonus = 0;
+        invaderState.game.bonusTimer = 2;
     } else {
-        TickTimer(bonusTimer, 120);
+        TickTimer(invaderState.game.bonusTimer, 120);
     }
 }
 
@@ -155,27 +134,35 @@ void Invader::Move() {
     }
 }
 
+void Invader::Fire() {
+    int roll = 0;
+    if (movementKind == 0) {
+        roll = Level <= 150 ? kit::Random((160 - Level) * 20) : kit::Random(100);
+    } else {
+        // From Level 161 on these never fire, and no number is drawn for them.
+        roll = Level <= 160 ? kit::Random((180 - Level) * 10) : 160;
+    }
+    if (roll != 0) {
+        return;
+    }
+    FireBulletPattern(x, y, movementKind, firePattern, Level);
+}
+
 void LoadInvaders() {
-    SaveResult(); // the game that is ending, before its score and Level are cleared
-    ReadBestRecord();
     Level = 0;
-    levelKills = 0;
-    pendingBonus = 0;
-    aliveInvaders = 0;
-    awardedBonus = 0;
-    bonusTimer = 0;
     score = 0;
-    for (Invader& inv : invaderPool) {
+    invaderState.game = {};
+    for (Invader& inv : invaderState.invaderPool) {
         inv.alive = false;
     }
-    invaderFree.Reset();
-    invaderImages[0] = kit::LoadGraph(data_files::InvaderFrames[0]);
-    invaderImages[1] = kit::LoadGraph(data_files::InvaderFrames[1]);
+    invaderState.invaderFree.Reset();
+    invaderState.invaderImages[0] = kit::LoadGraph(data_files::InvaderFrames[0]);
+    invaderState.invaderImages[1] = kit::LoadGraph(data_files::InvaderFrames[1]);
 }
 
 void SpawnWaves() {
-    cappedLevel = std::min(Level, 50);
-    if (waveTimer == 0) {
+    invaderState.game.cappedLevel = std::min(Level, 50);
+    if (invaderState.game.waveTimer == 0) {
         // The opening formation: five rows of ten, once per game.
         for (int y = 100; y <= 260; y += 40) {
             for (int x = 50; x <= 590; x += 60) {
@@ -183,101 +170,64 @@ void SpawnWaves() {
             }
         }
     }
-    waveTimer += 1;
-    if (waveTimer >= 350 - 5 * cappedLevel) {
+    invaderState.game.waveTimer += 1;
+    if (invaderState.game.waveTimer >= 350 - 5 * invaderState.game.cappedLevel) {
         for (int row = 0; row < 2; ++row) {
             const int y = row == 0 ? -60 : -20;
             // Drawn even when the pool has no room left for the row.
-            const int firePattern = kit::Random(cappedLevel / 10 + 2);
+            const int firePattern = kit::Random(invaderState.game.cappedLevel / 10 + 2);
             for (int x = 50; x <= 590; x += 60) {
                 SpawnInvader(row, x, y, firePattern);
             }
         }
-        waveTimer = 1;
+        invaderState.game.waveTimer = 1;
     }
 }
 
 void UpdateInvaders() {
-    UpdateMusic();
-    for (int i = 0; i < InvaderSlots; ++i) {
+    for (int i = 0; i < InvadersState::Slots; ++i) {
         UpdateInvaderSlot(i);
     }
     SettleAllClearBonus();
-    if (levelKills >= 10) {
+    if (invaderState.game.levelKills >= 10) {
         // One Level per update at most: kills past ten are dropped.
         Level += 1;
-        levelKills = 0;
+        invaderState.game.levelKills = 0;
     }
-    aliveInvaders = 0;
-    if (IsMilestone(Level) && lastMilestone != Level) {
-        lastMilestone = Level;
-        rankUpTimer = 2;
+    invaderState.game.aliveInvaders = 0;
+    if (IsMilestone(Level) && invaderState.kept.lastMilestone != Level) {
+        invaderState.kept.lastMilestone = Level;
+        invaderState.kept.rankUpTimer = 2;
     } else {
-        TickTimer(rankUpTimer, 60);
+        TickTimer(invaderState.kept.rankUpTimer, 60);
     }
-    shownScore = score;
-    sceneryLevel = Level;
+}
+
+int TakeKills() {
+    const int kills = invaderState.game.quorvKills;
+    invaderState.game.quorvKills = 0;
+    return kills;
 }
 
 void DrawInvaders() {
-    for (const Invader& inv : invaderPool) {
+    for (const Invader& inv : invaderState.invaderPool) {
         if (inv.alive) {
-            kit::DrawGraph(int(inv.x + 4), int(inv.y), invaderImages[std::size_t(inv.frame)]);
+            kit::DrawGraph(int(inv.x + 4), int(inv.y),
+                           invaderState.invaderImages[std::size_t(inv.frame)]);
         }
     }
     kit::DrawFormatText(500, 50, White, "Lv:%d", Level);
-    kit::DrawFormatText(100, 100, White, "HISCORE:%d", hiScore);
-    if (pendingBonus >= 1) {
-        kit::DrawFormatText(200, 250, White, "All Clear Bonus : %d", pendingBonus);
+    kit::DrawFormatText(100, 100, White, "HISCORE:%d", bestRecord.panelScore);
+    if (invaderState.game.pendingBonus >= 1) {
+        kit::DrawFormatText(200, 250, White, "All Clear Bonus : %d",
+                            invaderState.game.pendingBonus);
     }
     // The blinking texts show on one Frame in three while rising.
-    if (bonusTimer >= 1 && bonusTimer % 3 == 0) {
-        kit::DrawFormatText(200, 250 - bonusTimer / 5, White, "All Clear Bonus : %d", awardedBonus);
+    if (invaderState.game.bonusTimer >= 1 && invaderState.game.bonusTimer % 3 == 0) {
+        kit::DrawFormatText(200, 250 - invaderState.game.bonusTimer / 5, White,
+                            "All Clear Bonus : %d", invaderState.game.awardedBonus);
     }
-    if (rankUpTimer >= 1 && rankUpTimer % 3 == 0) {
-        kit::DrawFormatText(300, 250 - rankUpTimer / 5, White, "RANK UP");
+    if (invaderState.kept.rankUpTimer >= 1 && invaderState.kept.rankUpTimer % 3 == 0) {
+        kit::DrawFormatText(300, 250 - invaderState.kept.rankUpTimer / 5, White, "RANK UP");
     }
 }
-
-namespace invaders_testing {
-
-Invader& Slot(int index) {
-    invaderFree.Distrust();
-    return invaderPool[std::size_t(index)];
-}
-
-void PlaceInvader(int index, double x, double y, int movementKind, int firePattern, int hp) {
-    Invader& inv = invaderPool[std::size_t(index)];
-    inv = Invader{};
-    inv.x = x;
-    inv.y = y;
-    inv.movementKind = movementKind;
-    inv.firePattern = firePattern;
-    inv.hp = hp;
-    inv.alive = true;
-    invaderFree.Mark(std::size_t(index), true);
-}
-
-int& LevelKills() {
-    return levelKills;
-}
-int& AliveInvaders() {
-    return aliveInvaders;
-}
-int& PendingBonus() {
-    return pendingBonus;
-}
-int& AwardedBonus() {
-    return awardedBonus;
-}
-int& BonusTimer() {
-    return bonusTimer;
-}
-int& RankUpTimer() {
-    return rankUpTimer;
-}
-int& LastMilestone() {
-    return lastMilestone;
-}
-
-} // namespace invaders_testing

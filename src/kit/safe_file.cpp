@@ -27,8 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+#ifdef ZORBATHEX_RACE_HOOKS
 void (*beforeLock)() = nullptr;
 void (*beforeWrite)() = nullptr;
+#endif
 
 constexpr int MaxLinks = 40; // a longer chain is taken for a loop
 
@@ -232,9 +234,11 @@ const WriteNames& NamesFor(const fs::path& file) {
 } // namespace
 
 FileLock::FileLock(const fs::path& file) {
+#ifdef ZORBATHEX_RACE_HOOKS
     if (beforeLock != nullptr) {
         beforeLock();
     }
+#endif
     const WriteNames& n = NamesFor(file);
     handle_ = OpenAndLock(n.lock);
     // Under the lock no copy of the game is writing, so temporaries found now are a crash's.
@@ -272,9 +276,11 @@ fs::path WriteTarget(const fs::path& file) {
 }
 
 bool ReplaceFile(const fs::path& file, const void* bytes, std::size_t size) {
+#ifdef ZORBATHEX_RACE_HOOKS
     if (beforeWrite != nullptr) {
         beforeWrite();
     }
+#endif
     const WriteNames& n = NamesFor(file);
     std::error_code error;
     if (!WriteDurably(n.temporary, bytes, size)) {
@@ -291,6 +297,7 @@ bool ReplaceFile(const fs::path& file, const void* bytes, std::size_t size) {
     return true;
 }
 
+#ifdef ZORBATHEX_RACE_HOOKS
 namespace safe_file_testing {
 
 void SetBeforeLock(void (*hook)()) {
@@ -302,5 +309,6 @@ void SetBeforeWrite(void (*hook)()) {
 }
 
 } // namespace safe_file_testing
+#endif
 
 } // namespace kit

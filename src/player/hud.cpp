@@ -9,7 +9,7 @@
 
 int shownScore = 0;
 int shownQuorvLevel = 0;
-int shownShipType = 0;
+ShipType shownShipType = ShipType::Normal;
 
 namespace {
 
@@ -21,7 +21,7 @@ std::array<kit::GraphicHandle, 3> specialIcons = {-1, -1, -1};
 void LoadHud() {
     shownScore = 0;
     shownQuorvLevel = 0;
-    shownShipType = 0;
+    shownShipType = ShipType::Normal;
     specialIcons[0] = kit::LoadGraph(data_files::SpecialIcons[0]);
     specialIcons[1] = kit::LoadGraph(data_files::SpecialIcons[1]);
     specialIcons[2] = kit::LoadGraph(data_files::SpecialIcons[2]);
@@ -33,25 +33,23 @@ void DrawScorePanel() {
     kit::DrawFormatText(500, 650, white, "QUORV: %d", shownQuorvLevel);
     // The Danmaku panel draws its icon before the word, the others after it.
     switch (shownShipType) {
-    case 0:
+    case ShipType::Normal:
         kit::DrawText(50, 600, white, "TYPE: NORMAL");
         break;
-    case 1:
+    case ShipType::Danmaku:
         kit::DrawText(50, 600, white, "TYPE: DANMAKU");
         kit::DrawGraph(200, 630, specialIcons[0]);
         kit::DrawText(50, 640, white, "SPECIAL:");
         break;
-    case 2:
+    case ShipType::Speed:
         kit::DrawText(50, 600, white, "TYPE: SPEED");
         kit::DrawText(50, 640, white, "SPECIAL:");
         kit::DrawGraph(200, 630, specialIcons[1]);
         break;
-    case 3:
+    case ShipType::Snyper:
         kit::DrawText(50, 600, white, "TYPE: SNYPER");
         kit::DrawText(50, 640, white, "SPECIAL:");
         kit::DrawGraph(200, 630, specialIcons[2]);
-        break;
-    default:
         break;
     }
 }

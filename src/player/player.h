@@ -7,5 +7,5 @@ void LoadPlayer();    // every reset
 void UpdatePlayer();  // last module of every play Frame; publishes the ship in the hit registry
 void DrawPlayer();    // the ship's dots or the game-over texts, graze and banner texts, bars
 bool IsPlayerAlive(); // read by the frame right after UpdatePlayer to detect game over
-void AddQuorvKill();  // an invader was destroyed
-void AddMiss();       // a gun shot left the field
+int QuorvLevel();     // shown by the score panel and read by the scenery
+ShipType CurrentShipType(); // shown by the score panel

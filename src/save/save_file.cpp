@@ -1,11 +1,10 @@
 // save_file.cpp -- the save file: best score and its Level.
 #include "save/save_file.h"
 
-#include "frame/title.h"
-#include "invaders/invaders.h"
 #include "kit/browser.h"
 #include "kit/paths.h"
 #include "kit/safe_file.h"
+#include "shared/game_record.h"
 
 #include <algorithm>
 #include <array>
@@ -167,10 +166,10 @@ void CopyOldSaveFile() {
 void ReadBestRecord() {
     const std::filesystem::path& path = SavePath();
     if (const auto stored = path.empty() ? std::nullopt : ReadSaveFile(path)) {
-        hiScore = stored->score;
-        bestScore = stored->score;
-        bestLevel = stored->level;
+        bestRecord.panelScore = stored->score;
+        bestRecord.score = stored->score;
+        bestRecord.level = stored->level;
     } else {
-        hiScore = 0;
+        bestRecord.panelScore = 0;
     }
 }

@@ -16,7 +16,7 @@ struct SaveRecord {
 // Leaves the better of the stored and the current record in the file, replacing it atomically
 // and only when its content changes.
 void SaveResult();
-void ReadBestRecord(); // sets hiScore, bestScore and bestLevel from the file
+void ReadBestRecord(); // sets bestRecord from the file
 // At start-up of an installed game whose user folder holds no save file yet: takes over the
 // record of data/save.dat in the data folder, where the game kept it when run from there.
 void CopyOldSaveFile();

@@ -3,8 +3,8 @@
 
 #include "data/data_files.h"
 
-#include "frame/slot_pool.h"
 #include "kit/kit.h"
+#include "shared/slot_pool.h"
 
 #include <array>
 #include <cstddef>
@@ -31,12 +31,17 @@ std::array<SceneryItem, SceneryItemCount> sceneryPool;
 std::array<kit::GraphicHandle, 4> sceneryImages = {-1, -1, -1, -1};
 std::array<kit::GraphicHandle, 4> backdropImages = {-1, -1, -1, -1};
 
-bool startLayoutPlaced = false;
-int spawnTimer = 0;
-int spawnInterval = 60;
-int backdropState = 0; // backdrop image 0..3, -1 for none
-int backdropTimer = 0;
-int backdropOffset = 0; // pixels the backdrop has crept down
+// Everything here starts again with every reset (LoadScenery); the items are cleared with it.
+struct SceneryGame {
+    bool startLayoutPlaced = false;
+    int spawnTimer = 0;
+    int spawnInterval = 60;
+    int backdropState = 0; // backdrop image 0..3, -1 for none
+    int backdropTimer = 0;
+    int backdropOffset = 0; // pixels the backdrop has crept down
+};
+
+SceneryGame scenery;
 
 void PlaceItem(SceneryItem& item, int kind, int x, int y) {
     item.alive = true;
@@ -47,19 +52,19 @@ void PlaceItem(SceneryItem& item, int kind, int x, int y) {
 
 // The stages above Level 100: 1 -> 0 -> none -> 2 -> 3, and 3 for good.
 void AdvanceBackdropStage() {
-    switch (backdropState) {
+    switch (scenery.backdropState) {
     case 1:
-        backdropState = 0;
+        scenery.backdropState = 0;
         break;
     case 0:
-        backdropState = -1;
+        scenery.backdropState = -1;
         break;
     case -1:
-        backdropState = 2;
-        backdropOffset = 0; // the belt pictures start again from the centre
+        scenery.backdropState = 2;
+        scenery.backdropOffset = 0; // the belt pictures start again from the centre
         break;
     default:
-        backdropState = 3;
+        scenery.backdropState = 3;
         break;
     }
 }
@@ -72,12 +77,7 @@ void LoadScenery() {
     }
     sceneryLevel = 0;
     sceneryQuorvLevel = 0;
-    startLayoutPlaced = false;
-    spawnTimer = 0;
-    spawnInterval = 60;
-    backdropState = 0;
-    backdropTimer = 0;
-    backdropOffset = 0;
+    scenery = {};
     sceneryImages[Cloud] = kit::LoadGraph(data_files::Cloud);
     sceneryImages[Dust] = kit::LoadGraph(data_files::Dust);
     sceneryImages[Rock] = kit::LoadGraph(data_files::Rock);
@@ -88,20 +88,20 @@ void LoadScenery() {
 }
 
 void SpawnScenery() {
-    if (!startLayoutPlaced) {
-        startLayoutPlaced = true;
+    if (!scenery.startLayoutPlaced) {
+        scenery.startLayoutPlaced = true;
         PlaceItem(sceneryPool[0], Bar, 0, 560);
         PlaceItem(sceneryPool[1], Cloud, 50, 100);
         PlaceItem(sceneryPool[2], Cloud, 450, 200);
     }
     // The timer stops one past the interval and waits there for Level 2.
-    if (spawnTimer <= spawnInterval) {
-        ++spawnTimer;
+    if (scenery.spawnTimer <= scenery.spawnInterval) {
+        ++scenery.spawnTimer;
     }
-    if (sceneryLevel < 2 || spawnTimer < spawnInterval) {
+    if (sceneryLevel < 2 || scenery.spawnTimer < scenery.spawnInterval) {
         return;
     }
-    spawnTimer = 0;
+    scenery.spawnTimer = 0;
     if (sceneryLevel == 48 || sceneryLevel == 49 || sceneryLevel == 50 || sceneryLevel == 99 ||
         sceneryLevel == 100) {
         return;
@@ -122,7 +122,7 @@ void SpawnScenery() {
     } else if (sceneryLevel > 50) {
         kind = Dust;
     }
-    spawnInterval = sceneryLevel <= 50 ? b + 120 : c + 20;
+    scenery.spawnInterval = sceneryLevel <= 50 ? b + 120 : c + 20;
     if (first != nullptr) {
         PlaceItem(*first, kind, a - 300, -100);
     }
@@ -148,19 +148,19 @@ void MoveScenery() {
         }
     }
     // A backdrop step every 60th Frame, whatever the Level.
-    if (backdropTimer <= 60) {
-        ++backdropTimer;
+    if (scenery.backdropTimer <= 60) {
+        ++scenery.backdropTimer;
     }
-    if (backdropTimer < 60) {
+    if (scenery.backdropTimer < 60) {
         return;
     }
-    backdropOffset += 2;
+    scenery.backdropOffset += 2;
     if (sceneryLevel > 100) {
         AdvanceBackdropStage();
     } else if (sceneryLevel > 50) {
-        backdropState = 1;
+        scenery.backdropState = 1;
     }
-    backdropTimer = 0;
+    scenery.backdropTimer = 0;
 }
 
 void DrawScenery() {
@@ -175,8 +175,8 @@ void DrawScenery() {
         }
     }
     // Drawn last, so the backdrop covers the items.
-    if (sceneryLevel > 50 && backdropState >= 0) {
-        kit::DrawRotaGraph(350, 350 + backdropOffset, 4.3, 0.0,
-                           backdropImages[std::size_t(backdropState)]);
+    if (sceneryLevel > 50 && scenery.backdropState >= 0) {
+        kit::DrawRotaGraph(350, 350 + scenery.backdropOffset, 4.3, 0.0,
+                           backdropImages[std::size_t(scenery.backdropState)]);
     }
 }

@@ -1,8 +1,8 @@
 // src/scenery/scenery.h: clouds, dust, rocks and the backdrops behind the action.
 #pragma once
 
-extern int sceneryLevel;      // UpdateInvaders copies the Level in
-extern int sceneryQuorvLevel; // UpdatePlayer copies the QUORV level in
+extern int sceneryLevel;      // the frame copies the Level in right after UpdateInvaders
+extern int sceneryQuorvLevel; // the frame copies the QUORV level in right after UpdatePlayer
 
 void LoadScenery();  // every reset
 void SpawnScenery(); // first module of every play Frame

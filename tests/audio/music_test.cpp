@@ -3,9 +3,9 @@
 #include "audio/music.h"
 
 #include "audio/sound_bank.h"
-#include "invaders/invaders.h"
 #include "kit/kit.h"
 #include "kit/kit_setup.h"
+#include "shared/game_record.h"
 #include "support/game_dir.h"
 #include "support/kit_session.h"
 
@@ -50,6 +50,7 @@ class MusicTest : public ::testing::Test {
 
     void SetUp() override {
         LoadSounds();
+        ResetMusic();
         Level = 0;
     }
 
@@ -57,7 +58,7 @@ class MusicTest : public ::testing::Test {
     std::string PlayFrame(bool dead = false) {
         kit::BeginFrame();
         session.ClearTrace();
-        UpdateMusic();
+        UpdateMusic(Level);
         if (dead) {
             StopMusic();
         }

@@ -1,10 +1,10 @@
 // The invaders' fire step: the roll and its range by Level, and the eight patterns with their
 // speeds at the boundary Levels.
 #include "bullets/enemy_bullets.h"
-#include "bullets/enemy_bullets_testing.h"
 #include "hit/hit_registry.h"
 #include "invaders/invader.h"
-#include "invaders/invaders.h"
+#include "seams/seams.h"
+#include "shared/game_record.h"
 #include "support/invaders_support.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +16,7 @@
 
 namespace {
 
-using enemy_bullets_testing::LiveBullets;
-using enemy_bullets_testing::Slot;
+using seams::LiveBullets;
 using test::EnemyBulletTest;
 
 constexpr double Pi = std::numbers::pi;
@@ -49,7 +48,7 @@ void ExpectVolley(const std::vector<Shot>& shots, double x, double y) {
     ASSERT_EQ(LiveBullets(), int(shots.size()));
     for (std::size_t i = 0; i < shots.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "bullet " << i);
-        const EnemyBullet& b = Slot(199 - int(i));
+        const EnemyBullet& b = seams::BulletSlot(199 - int(i));
         const Shot& want = shots[i];
         EXPECT_TRUE(b.alive);
         EXPECT_EQ(b.kind, want.kind);
@@ -129,7 +128,7 @@ TEST_F(EnemyBulletTest, PatternsSpawnTheirBulletsAtTheLevelsSpeeds) {
                                         << " pattern " << c.pattern);
         LoadEnemyBullets();
         Level = c.level;
-        FireBulletPattern(215, 143, c.movementKind, c.pattern);
+        FireBulletPattern(215, 143, c.movementKind, c.pattern, Level);
         ExpectVolley(c.shots, 215, 143);
     }
 }
@@ -137,12 +136,12 @@ TEST_F(EnemyBulletTest, PatternsSpawnTheirBulletsAtTheLevelsSpeeds) {
 TEST_F(EnemyBulletTest, SlantedBulletsUseExactTwentyAndFortyDegrees) {
     LoadEnemyBullets();
     Level = 0;
-    FireBulletPattern(0, 0, 0, 5);
-    EXPECT_EQ(Slot(198).motionA, 5 * std::cos(20 * Pi / 180));
-    EXPECT_EQ(Slot(197).motionB, -5 * std::sin(20 * Pi / 180));
-    EXPECT_EQ(Slot(196).motionA, 5 * std::cos(40 * Pi / 180));
-    EXPECT_EQ(Slot(195).motionA, -5 * std::cos(40 * Pi / 180));
-    EXPECT_EQ(Slot(195).motionB, -5 * std::sin(40 * Pi / 180));
+    FireBulletPattern(0, 0, 0, 5, Level);
+    EXPECT_EQ(seams::BulletSlot(198).motionA, 5 * std::cos(20 * Pi / 180));
+    EXPECT_EQ(seams::BulletSlot(197).motionB, -5 * std::sin(20 * Pi / 180));
+    EXPECT_EQ(seams::BulletSlot(196).motionA, 5 * std::cos(40 * Pi / 180));
+    EXPECT_EQ(seams::BulletSlot(195).motionA, -5 * std::cos(40 * Pi / 180));
+    EXPECT_EQ(seams::BulletSlot(195).motionB, -5 * std::sin(40 * Pi / 180));
 }
 
 TEST_F(EnemyBulletTest, APatternIsCutShortByAFullPool) {
@@ -150,25 +149,25 @@ TEST_F(EnemyBulletTest, APatternIsCutShortByAFullPool) {
         SpawnEnemyBullet(BulletKind::Straight, 0, 1, 1, 0, 0, 0);
     }
     Level = 0;
-    FireBulletPattern(300, 200, 0, 7);
+    FireBulletPattern(300, 200, 0, 7, Level);
     EXPECT_EQ(LiveBullets(), 200);
     const double offsets[] = {180, -180, -150, 150, -120};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(Slot(4 - i).kind, BulletKind::Aimed) << i;
-        EXPECT_EQ(Slot(4 - i).motionA, offsets[i]) << i;
-        EXPECT_EQ(Slot(4 - i).x, 300) << i;
+        EXPECT_EQ(seams::BulletSlot(4 - i).kind, BulletKind::Aimed) << i;
+        EXPECT_EQ(seams::BulletSlot(4 - i).motionA, offsets[i]) << i;
+        EXPECT_EQ(seams::BulletSlot(4 - i).x, 300) << i;
     }
-    FireBulletPattern(300, 200, 0, 0);
+    FireBulletPattern(300, 200, 0, 0, Level);
     EXPECT_EQ(LiveBullets(), 200);
 }
 
 TEST_F(EnemyBulletTest, AimedAndTrackingBulletsOfAPatternTakeTheShipAsTarget) {
     SetEntry(HitGroup::PlayerShip, 0, 345, 612, true, 0);
-    FireBulletPattern(100, 100, 1, 6);
-    FireBulletPattern(100, 100, 1, 4);
+    FireBulletPattern(100, 100, 1, 6, Level);
+    FireBulletPattern(100, 100, 1, 4, Level);
     for (int slot = 195; slot <= 199; ++slot) {
-        EXPECT_EQ(Slot(slot).targetX, 345);
-        EXPECT_EQ(Slot(slot).targetY, 612);
+        EXPECT_EQ(seams::BulletSlot(slot).targetX, 345);
+        EXPECT_EQ(seams::BulletSlot(slot).targetY, 612);
     }
 }
 
@@ -203,8 +202,8 @@ TEST_F(EnemyBulletTest, TheFireRollRangeFollowsTheLevel) {
         Reseed(test::FindSeed([&](std::uint64_t v) { return v % range == 0; }));
         FiringInvader(c.movementKind).Fire();
         EXPECT_EQ(LiveBullets(), 1);
-        EXPECT_EQ(Slot(199).x, 222);
-        EXPECT_EQ(Slot(199).y, 111);
+        EXPECT_EQ(seams::BulletSlot(199).x, 222);
+        EXPECT_EQ(seams::BulletSlot(199).y, 111);
         EXPECT_EQ(test::DrawsTaken(seed), 1);
         // A draw that would be 0 in a range one smaller or one larger does not.
         for (std::uint64_t other : {range - 1, range + 1}) {
@@ -243,8 +242,8 @@ TEST_F(EnemyBulletTest, AnInvaderCanFireInConsecutiveFrames) {
     inv.Fire();
     inv.Fire();
     EXPECT_EQ(LiveBullets(), 2);
-    EXPECT_EQ(Slot(199).kind, BulletKind::Tracking);
-    EXPECT_EQ(Slot(198).motionB, 9 + 155 / 8);
+    EXPECT_EQ(seams::BulletSlot(199).kind, BulletKind::Tracking);
+    EXPECT_EQ(seams::BulletSlot(198).motionB, 9 + 155 / 8);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The enemy bullet pool: free slots, the three motion kinds, hits, bounds and drawing angles.
 #include "bullets/enemy_bullets.h"
-#include "bullets/enemy_bullets_testing.h"
 #include "frame/frame.h"
 #include "hit/hit_registry.h"
+#include "seams/seams.h"
 #include "support/invaders_support.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +16,7 @@
 
 namespace {
 
-using enemy_bullets_testing::LiveBullets;
-using enemy_bullets_testing::Slot;
+using seams::LiveBullets;
 using test::EnemyBulletTest;
 
 constexpr double Pi = std::numbers::pi;
@@ -45,7 +44,7 @@ void SpawnStill(double x, double y) {
 
 TEST_F(EnemyBulletTest, SpawnTakesTheHighestFreeSlotAndAFullPoolDropsIt) {
     SpawnStill(10, 10);
-    EXPECT_TRUE(Slot(199).alive);
+    EXPECT_TRUE(seams::BulletSlot(199).alive);
     for (int i = 0; i < 199; ++i) {
         SpawnStill(10, 10);
     }
@@ -53,21 +52,21 @@ TEST_F(EnemyBulletTest, SpawnTakesTheHighestFreeSlotAndAFullPoolDropsIt) {
     SpawnEnemyBullet(BulletKind::Aimed, 3, 500, 500, 7, 8, 9);
     EXPECT_EQ(LiveBullets(), 200);
     for (int i = 0; i < 200; ++i) {
-        EXPECT_EQ(Slot(i).x, 10) << i;
+        EXPECT_EQ(seams::BulletSlot(i).x, 10) << i;
     }
-    Slot(5).alive = false;
-    Slot(17).alive = false;
+    seams::SetUpBullet(5).alive = false;
+    seams::SetUpBullet(17).alive = false;
     SpawnStill(17, 0);
     SpawnStill(5, 0);
-    EXPECT_EQ(Slot(17).x, 17);
-    EXPECT_EQ(Slot(5).x, 5);
+    EXPECT_EQ(seams::BulletSlot(17).x, 17);
+    EXPECT_EQ(seams::BulletSlot(5).x, 5);
     EXPECT_EQ(LiveBullets(), 200);
 }
 
 TEST_F(EnemyBulletTest, SpawnFillsTheRecordAndTakesTheShipAsTarget) {
     PutShip(321, 654);
     SpawnEnemyBullet(BulletKind::Aimed, 3, 100.5, 200.25, -30, 4.5, 3.9);
-    const EnemyBullet& b = Slot(199);
+    const EnemyBullet& b = seams::BulletSlot(199);
     EXPECT_TRUE(b.alive);
     EXPECT_EQ(b.kind, BulletKind::Aimed);
     EXPECT_EQ(b.image, 3);
@@ -92,7 +91,7 @@ TEST_F(EnemyBulletTest, BulletsLeaveAtTheFieldBounds) {
         LoadEnemyBullets();
         SpawnStill(x, y);
         UpdateEnemyBullets();
-        EXPECT_EQ(Slot(199).alive, stays);
+        EXPECT_EQ(seams::BulletSlot(199).alive, stays);
         // Published before the test: the ship can still count it in this Frame.
         EXPECT_EQ(SumOverlaps(HitGroup::EnemyBullets, int(x), int(y), 0.5, 0.5), 1);
         UpdateEnemyBullets();
@@ -118,7 +117,7 @@ TEST_F(EnemyBulletTest, BulletsTouchingTheShipOrAnExShotAreRemoved) {
         SetEntry(HitGroup::ExShots, 3, 100, 100, exShot, 1);
         SpawnStill(x, y);
         UpdateEnemyBullets();
-        EXPECT_EQ(Slot(199).alive, stays);
+        EXPECT_EQ(seams::BulletSlot(199).alive, stays);
         // What the ship counts later in the same Frame.
         EXPECT_EQ(SumOverlaps(HitGroup::EnemyBullets, 300, 500, 20, 5), counted);
         EXPECT_EQ(IsClear(HitGroup::ExShots, 100, 100, 1, 1), !exShot) << "ex-shot untouched";
@@ -130,8 +129,8 @@ TEST_F(EnemyBulletTest, StraightBulletsStepByTheirMotion) {
     EXPECT_EQ(Drawn(*session), DrawLine("es.png", 332, 132, Pi)) << "drawn before its first move";
     UpdateEnemyBullets();
     UpdateEnemyBullets();
-    EXPECT_EQ(Slot(199).x, 300);
-    EXPECT_EQ(Slot(199).y, 110);
+    EXPECT_EQ(seams::BulletSlot(199).x, 300);
+    EXPECT_EQ(seams::BulletSlot(199).y, 110);
     EXPECT_EQ(Drawn(*session), DrawLine("es.png", 332, 142, Pi));
 
     LoadEnemyBullets();
@@ -139,8 +138,8 @@ TEST_F(EnemyBulletTest, StraightBulletsStepByTheirMotion) {
     const double b = -6 * std::sin(2 * Pi / 9);
     SpawnEnemyBullet(BulletKind::Straight, 0, 300.9, 100.9, a, b, 0);
     UpdateEnemyBullets();
-    EXPECT_EQ(Slot(199).x, 300.9 + a);
-    EXPECT_EQ(Slot(199).y, 100.9 - b);
+    EXPECT_EQ(seams::BulletSlot(199).x, 300.9 + a);
+    EXPECT_EQ(seams::BulletSlot(199).y, 100.9 - b);
     EXPECT_EQ(Drawn(*session), DrawLine("es.png", int(300.9 + a + 32), int(100.9 - b + 32),
                                         Pi / 2 - std::atan2(b, a)));
 }
@@ -179,14 +178,14 @@ TEST_F(EnemyBulletTest, AimedBulletsFlyStraightFromTheirLaunchPoint) {
             UpdateEnemyBullets();
             x += c.stepX;
             y += c.stepY;
-            ASSERT_TRUE(Slot(199).alive);
-            EXPECT_NEAR(Slot(199).x, x, 1e-9) << "frame " << frame;
-            EXPECT_NEAR(Slot(199).y, y, 1e-9) << "frame " << frame;
+            ASSERT_TRUE(seams::BulletSlot(199).alive);
+            EXPECT_NEAR(seams::BulletSlot(199).x, x, 1e-9) << "frame " << frame;
+            EXPECT_NEAR(seams::BulletSlot(199).y, y, 1e-9) << "frame " << frame;
         }
-        EXPECT_EQ(Slot(199).startX, 300);
-        EXPECT_EQ(Slot(199).startY, 100);
-        EXPECT_EQ(Drawn(*session),
-                  DrawLine("es4.png", int(Slot(199).x + 32), int(Slot(199).y + 64), c.drawAngle));
+        EXPECT_EQ(seams::BulletSlot(199).startX, 300);
+        EXPECT_EQ(seams::BulletSlot(199).startY, 100);
+        EXPECT_EQ(Drawn(*session), DrawLine("es4.png", int(seams::BulletSlot(199).x + 32),
+                                            int(seams::BulletSlot(199).y + 64), c.drawAngle));
     }
 }
 
@@ -202,8 +201,8 @@ TEST_F(EnemyBulletTest, AimedBulletsUseTheFormulaBitForBit) {
         UpdateEnemyBullets();
         x -= 4 * std::cos(alpha - theta);
         y -= 4 * std::sin(alpha - theta);
-        ASSERT_EQ(Slot(199).x, x);
-        ASSERT_EQ(Slot(199).y, y);
+        ASSERT_EQ(seams::BulletSlot(199).x, x);
+        ASSERT_EQ(seams::BulletSlot(199).y, y);
     }
     EXPECT_EQ(Drawn(*session),
               DrawLine("es4.png", int(x + 32), int(y + 64), Pi / 2 - theta + -60 * Pi / 180));
@@ -215,10 +214,10 @@ TEST_F(EnemyBulletTest, AimedOffsetsOfPlusAndMinus180FollowTheSamePath) {
     SpawnEnemyBullet(BulletKind::Aimed, 3, 300, 300, -180, 0, 3);
     for (int frame = 0; frame < 60; ++frame) {
         UpdateEnemyBullets();
-        EXPECT_NEAR(Slot(199).x, Slot(198).x, 1e-9);
-        EXPECT_NEAR(Slot(199).y, Slot(198).y, 1e-9);
+        EXPECT_NEAR(seams::BulletSlot(199).x, seams::BulletSlot(198).x, 1e-9);
+        EXPECT_NEAR(seams::BulletSlot(199).y, seams::BulletSlot(198).y, 1e-9);
     }
-    EXPECT_LT(Slot(199).y, 300) << "away from the ship, up the screen";
+    EXPECT_LT(seams::BulletSlot(199).y, 300) << "away from the ship, up the screen";
 }
 
 TEST_F(EnemyBulletTest, TrackingBulletsSteerFromTheirLaunchPointTowardTheShipNow) {
@@ -227,9 +226,9 @@ TEST_F(EnemyBulletTest, TrackingBulletsSteerFromTheirLaunchPointTowardTheShipNow
     // Not moved yet: aimed from where it stands, turned by its motionA of 0.
     EXPECT_EQ(Drawn(*session), DrawLine("es3.png", 332, 164, 0.0));
     UpdateEnemyBullets();
-    EXPECT_EQ(Slot(199).x, 300);
-    EXPECT_EQ(Slot(199).y, 109);
-    EXPECT_EQ(Slot(199).motionA, -9);
+    EXPECT_EQ(seams::BulletSlot(199).x, 300);
+    EXPECT_EQ(seams::BulletSlot(199).y, 109);
+    EXPECT_EQ(seams::BulletSlot(199).motionA, -9);
     // Its last y step, read as degrees: turned 9 degrees counter-clockwise.
     EXPECT_EQ(Drawn(*session), DrawLine("es3.png", 332, 173, -9 * Pi / 180));
 
@@ -237,20 +236,21 @@ TEST_F(EnemyBulletTest, TrackingBulletsSteerFromTheirLaunchPointTowardTheShipNow
     // whatever its own position.
     PutShip(700, 100);
     UpdateEnemyBullets();
-    EXPECT_EQ(Slot(199).x, 309);
-    EXPECT_EQ(Slot(199).y, 109);
-    EXPECT_EQ(Slot(199).motionA, 0);
-    EXPECT_EQ(Slot(199).targetX, 700);
+    EXPECT_EQ(seams::BulletSlot(199).x, 309);
+    EXPECT_EQ(seams::BulletSlot(199).y, 109);
+    EXPECT_EQ(seams::BulletSlot(199).motionA, 0);
+    EXPECT_EQ(seams::BulletSlot(199).targetX, 700);
     EXPECT_EQ(Drawn(*session), DrawLine("es3.png", 341, 173, -Pi / 2));
 
     // Diagonal: 9 pixels a Frame along (3, 4) / 5.
     PutShip(600, 500);
     UpdateEnemyBullets();
-    EXPECT_NEAR(Slot(199).x, 309 + 5.4, 1e-12);
-    EXPECT_NEAR(Slot(199).y, 109 + 7.2, 1e-12);
-    EXPECT_EQ(Slot(199).x, 309 - -300.0 / 500.0 * 9);
-    EXPECT_EQ(Slot(199).motionA, -400.0 / 500.0 * 9);
-    const double angle = Pi / 2 - std::acos(-300.0 / 500.0) + Slot(199).motionA * Pi / 180;
+    EXPECT_NEAR(seams::BulletSlot(199).x, 309 + 5.4, 1e-12);
+    EXPECT_NEAR(seams::BulletSlot(199).y, 109 + 7.2, 1e-12);
+    EXPECT_EQ(seams::BulletSlot(199).x, 309 - -300.0 / 500.0 * 9);
+    EXPECT_EQ(seams::BulletSlot(199).motionA, -400.0 / 500.0 * 9);
+    const double angle =
+        Pi / 2 - std::acos(-300.0 / 500.0) + seams::BulletSlot(199).motionA * Pi / 180;
     EXPECT_EQ(Drawn(*session), DrawLine("es3.png", int(309 + 5.4 + 32), int(116.2 + 64), angle));
 }
 
@@ -268,9 +268,9 @@ TEST_F(EnemyBulletTest, TrackingBulletsUseTheFormulaBitForBit) {
         x -= dx / d * 10;
         const double stepY = dy / d * 10;
         y -= stepY;
-        ASSERT_EQ(Slot(199).x, x) << frame;
-        ASSERT_EQ(Slot(199).motionA, stepY) << frame;
-        ASSERT_EQ(Slot(199).y, y) << frame;
+        ASSERT_EQ(seams::BulletSlot(199).x, x) << frame;
+        ASSERT_EQ(seams::BulletSlot(199).motionA, stepY) << frame;
+        ASSERT_EQ(seams::BulletSlot(199).y, y) << frame;
     }
 }
 
@@ -279,16 +279,16 @@ TEST_F(EnemyBulletTest, TrackingBulletOnTheShipGoesStraightDown) {
     SpawnEnemyBullet(BulletKind::Tracking, 1, 250, 300, 0, 2.0, 0);
     EXPECT_EQ(Drawn(*session), DrawLine("es2.png", 282, 364, 0.0));
     UpdateEnemyBullets(); // the launch point is the ship's position: no direction
-    EXPECT_FALSE(Slot(199).alive) << "it touched the ship";
+    EXPECT_FALSE(seams::BulletSlot(199).alive) << "it touched the ship";
     LoadEnemyBullets();
     PutShip(250, 300);
     SpawnEnemyBullet(BulletKind::Tracking, 1, 250, 300, 0, 2.0, 0);
     SetEntry(HitGroup::PlayerShip, 0, 250, 300, false, 0); // absent, but still the target
     for (int frame = 1; frame <= 3; ++frame) {
         UpdateEnemyBullets();
-        EXPECT_EQ(Slot(199).x, 250);
-        EXPECT_EQ(Slot(199).y, 300 + 2 * frame);
-        EXPECT_EQ(Slot(199).motionA, -2);
+        EXPECT_EQ(seams::BulletSlot(199).x, 250);
+        EXPECT_EQ(seams::BulletSlot(199).y, 300 + 2 * frame);
+        EXPECT_EQ(seams::BulletSlot(199).motionA, -2);
     }
     EXPECT_EQ(Drawn(*session), DrawLine("es2.png", 282, 370, -2 * Pi / 180));
 }
@@ -299,11 +299,13 @@ TEST_F(EnemyBulletTest, TrackingBulletKeepsItsSpeedWhateverTheShipDoes) {
     for (int frame = 0; frame < 30; ++frame) {
         // Absent from the table, so it never removes the bullet, but still its target.
         SetEntry(HitGroup::PlayerShip, 0, ship[frame % 5][0], ship[frame % 5][1], false, 0);
-        const double x = Slot(199).x, y = Slot(199).y;
+        const double x = seams::BulletSlot(199).x, y = seams::BulletSlot(199).y;
         UpdateEnemyBullets();
-        EXPECT_NEAR(std::hypot(Slot(199).x - x, Slot(199).y - y), 12, 1e-9) << frame;
-        EXPECT_EQ(Slot(199).startX, 350);
-        EXPECT_EQ(Slot(199).startY, 120);
+        EXPECT_NEAR(std::hypot(seams::BulletSlot(199).x - x, seams::BulletSlot(199).y - y), 12,
+                    1e-9)
+            << frame;
+        EXPECT_EQ(seams::BulletSlot(199).startX, 350);
+        EXPECT_EQ(seams::BulletSlot(199).startY, 120);
     }
 }
 
@@ -313,7 +315,7 @@ TEST_F(EnemyBulletTest, BulletsAreDrawnInSlotOrderWithTheirImages) {
     SpawnEnemyBullet(BulletKind::Tracking, 1, 30, 40, 0, 2, 0);     // slot 198
     SpawnEnemyBullet(BulletKind::Tracking, 2, -50.5, 60, 0, 9, 0);  // slot 197
     SpawnEnemyBullet(BulletKind::Aimed, 3, 300, 100, 0, 0, 2);      // slot 196
-    Slot(198).alive = false;
+    seams::SetUpBullet(198).alive = false;
     const std::string expected =
         DrawLine("es4.png", 332, 164, 0.0) +
         DrawLine("es3.png", -18, 124,

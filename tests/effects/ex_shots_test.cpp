@@ -1,7 +1,7 @@
 // The ex-shot pool: slots and sound, travelling and flash ex-shots, contact and bounds, draws.
-#include "effects/effects_testing.h"
 #include "effects/ex_shots.h"
 #include "hit/hit_registry.h"
+#include "seams/seams.h"
 #include "support/player_session.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ TEST(ExShots, SixtyRequestsFillSlots199To140AndStartTheSoundOnce) {
         }
     });
     EXPECT_EQ(traced, "P data/exshot.wav\n");
-    const auto& pool = ExShotPoolForTesting();
+    const auto& pool = seams::ExShots();
     EXPECT_EQ(pool[199].x, 0.0);
     EXPECT_EQ(pool[140].x, 59.0);
     EXPECT_FALSE(pool[139].alive);
@@ -49,7 +49,7 @@ TEST(ExShots, AFullPoolDropsTheShotButStillAsksForTheSound) {
     const std::string traced =
         game.Run([] { SpawnExShot(ExShotKind::Travelling, 5, 5, 0, 0, false); });
     EXPECT_EQ(traced, "P data/exshot.wav\n");
-    for (const ExShot& s : ExShotPoolForTesting()) {
+    for (const ExShot& s : seams::ExShots()) {
         EXPECT_EQ(s.x, 100.0);
     }
 }
@@ -60,10 +60,10 @@ TEST(ExShots, TravellingShotLeavesInThe37thUpdate) {
     for (int i = 0; i < 36; ++i) {
         UpdateExShots();
     }
-    EXPECT_TRUE(ExShotPoolForTesting()[199].alive);
+    EXPECT_TRUE(seams::ExShots()[199].alive);
     UpdateExShots();
-    EXPECT_FALSE(ExShotPoolForTesting()[199].alive);
-    EXPECT_EQ(ExShotPoolForTesting()[199].y, -101.0);
+    EXPECT_FALSE(seams::ExShots()[199].alive);
+    EXPECT_EQ(seams::ExShots()[199].y, -101.0);
 }
 
 TEST(ExShots, LeavesAtEveryEdge) {
@@ -76,7 +76,7 @@ TEST(ExShots, LeavesAtEveryEdge) {
         int goneAt = 0;
         for (int i = 1; i <= 5 && goneAt == 0; ++i) {
             UpdateExShots();
-            goneAt = ExShotPoolForTesting()[199].alive ? 0 : i;
+            goneAt = seams::ExShots()[199].alive ? 0 : i;
         }
         EXPECT_EQ(goneAt, gone) << x << "," << y;
     }

@@ -1,7 +1,7 @@
 // The explosion pool: slots, the 30-update animation, the draws of both kinds and the bomb sound.
-#include "effects/effects_testing.h"
 #include "effects/explosions.h"
 #include "frame/frame.h"
+#include "seams/seams.h"
 #include "support/player_session.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ TEST(Explosions, BurstShowsEachImageForTenFramesThenGoes) {
         expected += "I data/ex" + std::to_string(1 + i / 10) + ".png 100 200\n";
     }
     EXPECT_EQ(draws, expected);
-    EXPECT_FALSE(ExplosionPoolForTesting()[299].alive);
+    EXPECT_FALSE(seams::Explosions()[299].alive);
 }
 
 TEST(Explosions, SparkIsDrawnSmallAndCentredAndMakesNoSound) {
@@ -45,7 +45,7 @@ TEST(Explosions, SlotsFillFromTheTopAndFreedSlotsAreTakenHighestFirst) {
     }
     SpawnExplosion(ExplosionKind::Spark, 2, 2);
     SpawnExplosion(ExplosionKind::Spark, 3, 3);
-    const auto& pool = ExplosionPoolForTesting();
+    const auto& pool = seams::Explosions();
     EXPECT_EQ(pool[299].x, 1.0);
     EXPECT_EQ(pool[298].x, 2.0);
     EXPECT_EQ(pool[297].x, 3.0);
@@ -70,7 +70,7 @@ TEST(Explosions, AFullPoolDropsTheExplosionAndItsSound) {
     }
     EXPECT_EQ(game.Run([] { SpawnExplosion(ExplosionKind::Burst, 5, 5); }), "P data/bomb.wav\n");
     EXPECT_EQ(game.Run([] { SpawnExplosion(ExplosionKind::Burst, 6, 6); }), "");
-    EXPECT_EQ(ExplosionPoolForTesting()[0].x, 5.0);
+    EXPECT_EQ(seams::Explosions()[0].x, 5.0);
 }
 
 TEST(Explosions, EveryBurstRestartsTheBombSound) {
@@ -90,7 +90,7 @@ TEST(Explosions, AResetLeavesRunningExplosionsAlone) {
         UpdateExplosions();
     }
     ResetGame();
-    const Explosion& e = ExplosionPoolForTesting()[299];
+    const Explosion& e = seams::Explosions()[299];
     EXPECT_TRUE(e.alive);
     EXPECT_EQ(e.age, 12);
     EXPECT_EQ(e.frame, 1);

@@ -1,7 +1,7 @@
 // The gun shot pool: flight, publication with damage, the late end after contact, misses, draws.
-#include "effects/effects_testing.h"
 #include "effects/gun_shots.h"
 #include "hit/hit_registry.h"
+#include "seams/seams.h"
 #include "support/player_session.h"
 
 #include <gtest/gtest.h>
@@ -27,16 +27,16 @@ std::vector<int> DamageAtInvader(int updates) {
 TEST(GunShots, AShotThatTouchesNothingLeavesInItsSixtiethUpdateAsAMiss) {
     test::PlayerSession game;
     SpawnGunShot(300, 500, 0, 10, 1, true);
-    const GunShot& shot = GunShotPoolForTesting()[119];
+    const GunShot& shot = seams::GunShots()[119];
     for (int i = 0; i < 59; ++i) {
         UpdateGunShots();
     }
     EXPECT_TRUE(shot.alive);
-    EXPECT_EQ(game.Ship().missCount, 0);
+    EXPECT_EQ(TakeMisses(), 0);
     UpdateGunShots();
     EXPECT_FALSE(shot.alive);
     EXPECT_EQ(shot.y, -100.0);
-    EXPECT_EQ(game.Ship().missCount, 1);
+    EXPECT_EQ(TakeMisses(), 1);
 }
 
 TEST(GunShots, LeavingSidewaysCountsAndFallingBelowDoesNot) {
@@ -53,10 +53,10 @@ TEST(GunShots, LeavingSidewaysCountsAndFallingBelowDoesNot) {
         int gone = 0;
         for (int i = 1; i <= 40 && gone == 0; ++i) {
             UpdateGunShots();
-            gone = GunShotPoolForTesting()[119].alive ? 0 : i;
+            gone = seams::GunShots()[119].alive ? 0 : i;
         }
         EXPECT_EQ(gone, goneAfter) << x << "," << y;
-        EXPECT_EQ(game.Ship().missCount, misses) << x << "," << y;
+        EXPECT_EQ(TakeMisses(), misses) << x << "," << y;
     }
 }
 
@@ -66,7 +66,7 @@ TEST(GunShots, AStoppingShotDealsItsDamageOnceAndEndsOneUpdateLater) {
     SpawnGunShot(300, 500, 0, 10, 2, true);
     // y 490 and 480 are outside the box; at 470 it touches; the next update ends it unseen.
     EXPECT_EQ(DamageAtInvader(3), (std::vector<int>{0, 0, 2}));
-    const GunShot& shot = GunShotPoolForTesting()[119];
+    const GunShot& shot = seams::GunShots()[119];
     EXPECT_TRUE(shot.alive);
     EXPECT_FALSE(shot.clear);
     EXPECT_EQ(game.Run([] { DrawGunShots(); }), "J data/shot.png 332 502 1.000 0.000000\n");
@@ -74,7 +74,7 @@ TEST(GunShots, AStoppingShotDealsItsDamageOnceAndEndsOneUpdateLater) {
     EXPECT_FALSE(shot.alive);
     EXPECT_EQ(shot.y, 460.0);
     EXPECT_EQ(game.Run([] { DrawGunShots(); }), "");
-    EXPECT_EQ(game.Ship().missCount, 0);
+    EXPECT_EQ(TakeMisses(), 0);
 }
 
 TEST(GunShots, APassingShotDamagesInEveryFrameOfOverlap) {
@@ -83,7 +83,7 @@ TEST(GunShots, APassingShotDamagesInEveryFrameOfOverlap) {
     test::PlaceInvader(1, 305, 445); // a second invader does not stop it either
     SpawnGunShot(300, 500, 0, 30, 1, false);
     EXPECT_EQ(DamageAtInvader(5), (std::vector<int>{1, 1, 1, 0, 0}));
-    EXPECT_TRUE(GunShotPoolForTesting()[119].clear);
+    EXPECT_TRUE(seams::GunShots()[119].clear);
 }
 
 TEST(GunShots, ContactTestSeesTheInvadersAtTheTimeOfTheUpdate) {
@@ -93,9 +93,9 @@ TEST(GunShots, ContactTestSeesTheInvadersAtTheTimeOfTheUpdate) {
     // An invader published later in the Frame still takes the damage of this Frame's entry.
     test::PlaceInvader(0, 300, 480);
     EXPECT_EQ(SumOverlaps(HitGroup::GunShots, 300, 480, 20, 40), 3);
-    EXPECT_TRUE(GunShotPoolForTesting()[119].clear);
+    EXPECT_TRUE(seams::GunShots()[119].clear);
     UpdateGunShots(); // y 480: touches
-    EXPECT_FALSE(GunShotPoolForTesting()[119].clear);
+    EXPECT_FALSE(seams::GunShots()[119].clear);
 }
 
 TEST(GunShots, ThreeShotsTakeTheTopThreeSlotsInSpawnOrder) {
@@ -103,7 +103,7 @@ TEST(GunShots, ThreeShotsTakeTheTopThreeSlotsInSpawnOrder) {
     SpawnGunShot(1, 0, 0, 0, 1, true);
     SpawnGunShot(2, 0, 0, 0, 1, true);
     SpawnGunShot(3, 0, 0, 0, 1, true);
-    const auto& pool = GunShotPoolForTesting();
+    const auto& pool = seams::GunShots();
     EXPECT_EQ(pool[119].x, 1.0);
     EXPECT_EQ(pool[118].x, 2.0);
     EXPECT_EQ(pool[117].x, 3.0);
@@ -117,7 +117,7 @@ TEST(GunShots, AFullPoolDropsNewShots) {
     }
     SpawnGunShot(500, 0, 0, 0, 1, true);
     for (int i = 0; i < 120; ++i) {
-        EXPECT_EQ(GunShotPoolForTesting()[std::size_t(i)].x, 119.0 - i);
+        EXPECT_EQ(seams::GunShots()[std::size_t(i)].x, 119.0 - i);
     }
 }
 

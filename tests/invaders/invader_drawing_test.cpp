@@ -1,7 +1,8 @@
 // Invader drawing and the level panel: image positions, frames, the texts and their blinking.
 #include "frame/frame.h"
 #include "invaders/invaders.h"
-#include "invaders/invaders_testing.h"
+#include "seams/seams.h"
+#include "shared/game_record.h"
 #include "support/invaders_support.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +22,11 @@ std::vector<std::string> DrawnLines(test::KitSession& session) {
 }
 
 TEST_F(InvaderTest, InvadersAreDrawnInSlotOrderFourPixelsRight) {
-    invaders_testing::PlaceInvader(80, 49.9, 100.7, 0, 0, 1);
-    invaders_testing::PlaceInvader(3, -3.5, -20.2, 1, 0, 1);
-    invaders_testing::Slot(3).frame = 1;
-    invaders_testing::PlaceInvader(50, 200, 300, 0, 0, 1);
-    invaders_testing::Slot(50).alive = false;
+    seams::PlaceInvader(80, 49.9, 100.7, 0, 0, 1);
+    seams::PlaceInvader(3, -3.5, -20.2, 1, 0, 1);
+    seams::SetUpInvader(3).frame = 1;
+    seams::PlaceInvader(50, 200, 300, 0, 0, 1);
+    seams::SetUpInvader(50).alive = false;
     const std::vector<std::string> lines = DrawnLines(*session);
     const std::vector<std::string> expected = {
         "I data/en1-2.png 0 -20", // trunc(-3.5 + 4), trunc(-20.2)
@@ -79,16 +80,16 @@ TEST_F(InvaderTest, BonusAndRankUpTextsBlinkWhileRising) {
     for (const auto& [pending, bonusTimer, rankUpTimer, texts] : cases) {
         SCOPED_TRACE(testing::Message() << "pending " << pending << " bonusTimer " << bonusTimer
                                         << " rankUpTimer " << rankUpTimer);
-        invaders_testing::PendingBonus() = pending;
-        invaders_testing::AwardedBonus() = 300;
-        invaders_testing::BonusTimer() = bonusTimer;
-        invaders_testing::RankUpTimer() = rankUpTimer;
+        seams::SetUpInvaderCounters().pendingBonus = pending;
+        seams::SetUpInvaderCounters().awardedBonus = 300;
+        seams::SetUpInvaderCounters().bonusTimer = bonusTimer;
+        seams::SetUpInvaderMilestones().rankUpTimer = rankUpTimer;
         std::vector<std::string> expected = {"T 500 50 255 255 255 16 Lv:0",
                                              "T 100 100 255 255 255 16 HISCORE:0"};
         expected.insert(expected.end(), texts.begin(), texts.end());
         EXPECT_EQ(DrawnLines(*session), expected);
     }
-    invaders_testing::RankUpTimer() = 0;
+    seams::SetUpInvaderMilestones().rankUpTimer = 0;
 }
 
 } // namespace

@@ -1,12 +1,10 @@
 // Invader update: damage one Frame late, kills, scoring, the Level, the all-clear bonus, RANK UP,
 // leaving the field, and the motion of Invader::Move.
-#include "bullets/enemy_bullets_testing.h"
 #include "frame/frame.h"
 #include "hit/hit_registry.h"
 #include "invaders/invaders.h"
-#include "invaders/invaders_testing.h"
-#include "player/hud.h"
-#include "scenery/scenery.h"
+#include "seams/seams.h"
+#include "shared/game_record.h"
 #include "support/invaders_support.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +16,12 @@
 
 namespace {
 
-using invaders_testing::Slot;
 using test::InvaderTest;
 
 // A live invader in its sway, between march steps at Level 0 (next step at age 60).
 Invader& PlaceSettled(int index, double x, double y, int hp = 1) {
-    invaders_testing::PlaceInvader(index, x, y, 0, 0, hp);
-    Invader& inv = Slot(index);
+    seams::PlaceInvader(index, x, y, 0, 0, hp);
+    Invader& inv = seams::SetUpInvader(index);
     inv.age = 10;
     inv.anchorX = x;
     inv.vx = 5;
@@ -41,21 +38,22 @@ TEST_F(InvaderTest, DamageIsAppliedOneFrameAfterTheContact) {
     PlaceSettled(7, 300, 300);
     SetEntry(HitGroup::GunShots, 0, 300, 300, true, 1);
     UpdateInvaders();
-    EXPECT_TRUE(Slot(7).alive);
-    EXPECT_EQ(Slot(7).pendingDamage, 1);
-    EXPECT_EQ(Slot(7).hp, 1);
+    EXPECT_TRUE(seams::InvaderSlot(7).alive);
+    EXPECT_EQ(seams::InvaderSlot(7).pendingDamage, 1);
+    EXPECT_EQ(seams::InvaderSlot(7).hp, 1);
     EXPECT_EQ(score, 0);
     EXPECT_TRUE(Published(7, 300, 300));
 
     SetEntry(HitGroup::GunShots, 0, 300, 300, false, 1); // the shot is gone
     UpdateInvaders();
-    EXPECT_FALSE(Slot(7).alive);
-    EXPECT_EQ(Slot(7).pendingDamage, 0);
+    EXPECT_FALSE(seams::InvaderSlot(7).alive);
+    EXPECT_EQ(seams::InvaderSlot(7).pendingDamage, 0);
     EXPECT_EQ(score, 100);
-    EXPECT_EQ(invaders_testing::LevelKills(), 1);
-    EXPECT_EQ(Slot(7).age, 12) << "the update that destroys it still counts";
+    EXPECT_EQ(seams::Invaders().game.levelKills, 1);
+    EXPECT_EQ(seams::InvaderSlot(7).age, 12) << "the update that destroys it still counts";
     EXPECT_TRUE(IsClear(HitGroup::Invaders, 300, 300, 20, 40)) << "published as gone at once";
-    EXPECT_EQ(shownScore, 100);
+    EXPECT_EQ(TakeKills(), 1) << "the ship's QUORV count";
+    EXPECT_EQ(TakeKills(), 0) << "taken once";
 }
 
 TEST_F(InvaderTest, DamageAddsUpFromShotsAndExShots) {
@@ -69,7 +67,7 @@ TEST_F(InvaderTest, DamageAddsUpFromShotsAndExShots) {
         SCOPED_TRACE(testing::Message() << "hp " << hp << " damage " << shotDamage);
         ResetGame();
         score = 0;
-        invaders_testing::LevelKills() = 0;
+        seams::SetUpInvaderCounters().levelKills = 0;
         PlaceSettled(20, 200, 300, hp);
         const int gunDamage = shotDamage >= 3 ? shotDamage - 2 : shotDamage;
         SetEntry(HitGroup::GunShots, 4, 210, 330, true, gunDamage);
@@ -79,12 +77,12 @@ TEST_F(InvaderTest, DamageAddsUpFromShotsAndExShots) {
         }
         SetEntry(HitGroup::GunShots, 5, 220, 300, true, 50); // on the box edge: outside
         UpdateInvaders();
-        EXPECT_EQ(Slot(20).pendingDamage, shotDamage);
+        EXPECT_EQ(seams::InvaderSlot(20).pendingDamage, shotDamage);
         ClearHitRegistry();
         UpdateInvaders();
-        EXPECT_EQ(Slot(20).alive, survives);
+        EXPECT_EQ(seams::InvaderSlot(20).alive, survives);
         EXPECT_EQ(score, points);
-        EXPECT_EQ(Slot(20).hp, hp - shotDamage);
+        EXPECT_EQ(seams::InvaderSlot(20).hp, hp - shotDamage);
     }
 }
 
@@ -97,9 +95,9 @@ TEST_F(InvaderTest, AnInvaderKilledInAnUpdateHasMovedAndFiredFirst) {
     UpdateInvaders();
     EXPECT_FALSE(inv.alive);
     EXPECT_EQ(inv.x, 305);
-    ASSERT_EQ(enemy_bullets_testing::LiveBullets(), 1);
-    EXPECT_EQ(enemy_bullets_testing::Slot(199).x, 305);
-    EXPECT_EQ(enemy_bullets_testing::Slot(199).y, 300);
+    ASSERT_EQ(seams::LiveBullets(), 1);
+    EXPECT_EQ(seams::BulletSlot(199).x, 305);
+    EXPECT_EQ(seams::BulletSlot(199).y, 300);
 }
 
 TEST_F(InvaderTest, KillsRaiseTheLevelByOneAtMost) {
@@ -111,15 +109,15 @@ TEST_F(InvaderTest, KillsRaiseTheLevelByOneAtMost) {
         SCOPED_TRACE(testing::Message() << kills << " kills after " << before);
         ResetGame();
         score = 0;
-        invaders_testing::LevelKills() = before;
+        seams::SetUpInvaderCounters().levelKills = before;
         for (int i = 0; i < kills; ++i) {
             PlaceSettled(i * 3, 50 + 50 * i, 300).pendingDamage = 1;
         }
         UpdateInvaders();
         EXPECT_EQ(Level, level);
-        EXPECT_EQ(invaders_testing::LevelKills(), after);
+        EXPECT_EQ(seams::Invaders().game.levelKills, after);
         EXPECT_EQ(score, 100 * kills);
-        EXPECT_EQ(sceneryLevel, level);
+        EXPECT_EQ(TakeKills(), kills) << "every kill counts for QUORV, past ten too";
     }
 }
 
@@ -128,23 +126,22 @@ TEST_F(InvaderTest, AllClearBonusGrowsWhileEmptyAndIsPaidWhenInvadersReturn) {
     for (int frame = 0; frame < 30; ++frame) {
         UpdateInvaders();
     }
-    EXPECT_EQ(invaders_testing::PendingBonus(), 300);
-    EXPECT_EQ(invaders_testing::BonusTimer(), 0);
+    EXPECT_EQ(seams::Invaders().game.pendingBonus, 300);
+    EXPECT_EQ(seams::Invaders().game.bonusTimer, 0);
     EXPECT_EQ(score, 500);
 
     PlaceSettled(50, 300, 300, 5);
     UpdateInvaders();
     EXPECT_EQ(score, 800);
-    EXPECT_EQ(shownScore, 800);
-    EXPECT_EQ(invaders_testing::AwardedBonus(), 300);
-    EXPECT_EQ(invaders_testing::PendingBonus(), 0);
-    EXPECT_EQ(invaders_testing::BonusTimer(), 2);
+    EXPECT_EQ(seams::Invaders().game.awardedBonus, 300);
+    EXPECT_EQ(seams::Invaders().game.pendingBonus, 0);
+    EXPECT_EQ(seams::Invaders().game.bonusTimer, 2);
 
     // The paid amount shows for timer values 2..119 and the timer falls to 0 at 120.
     std::vector<int> timers;
     for (int frame = 0; frame < 120; ++frame) {
         UpdateInvaders();
-        timers.push_back(invaders_testing::BonusTimer());
+        timers.push_back(seams::Invaders().game.bonusTimer);
     }
     EXPECT_EQ(timers[0], 3);
     EXPECT_EQ(timers[116], 119);
@@ -154,26 +151,26 @@ TEST_F(InvaderTest, AllClearBonusGrowsWhileEmptyAndIsPaidWhenInvadersReturn) {
 }
 
 TEST_F(InvaderTest, AClearWhileTheBonusTextRunsKeepsItsTimerTicking) {
-    invaders_testing::BonusTimer() = 10;
+    seams::SetUpInvaderCounters().bonusTimer = 10;
     UpdateInvaders(); // empty field: grows the next bonus and ticks the timer
-    EXPECT_EQ(invaders_testing::PendingBonus(), 10);
-    EXPECT_EQ(invaders_testing::BonusTimer(), 11);
+    EXPECT_EQ(seams::Invaders().game.pendingBonus, 10);
+    EXPECT_EQ(seams::Invaders().game.bonusTimer, 11);
 }
 
 TEST_F(InvaderTest, RankUpStartsAtAMilestoneAndDoesNotRestart) {
     Level = 49;
-    invaders_testing::LevelKills() = 9;
-    invaders_testing::LastMilestone() = 0;
-    invaders_testing::RankUpTimer() = 0;
+    seams::SetUpInvaderCounters().levelKills = 9;
+    seams::SetUpInvaderMilestones().lastMilestone = 0;
+    seams::SetUpInvaderMilestones().rankUpTimer = 0;
     PlaceSettled(0, 300, 300).pendingDamage = 1;
     UpdateInvaders();
     EXPECT_EQ(Level, 50);
-    EXPECT_EQ(invaders_testing::RankUpTimer(), 2);
-    EXPECT_EQ(invaders_testing::LastMilestone(), 50);
+    EXPECT_EQ(seams::Invaders().kept.rankUpTimer, 2);
+    EXPECT_EQ(seams::Invaders().kept.lastMilestone, 50);
     std::vector<int> timers;
     for (int frame = 0; frame < 70; ++frame) {
         UpdateInvaders();
-        timers.push_back(invaders_testing::RankUpTimer());
+        timers.push_back(seams::Invaders().kept.rankUpTimer);
     }
     EXPECT_EQ(timers[0], 3);
     EXPECT_EQ(timers[56], 59);
@@ -192,13 +189,13 @@ TEST_F(InvaderTest, RankUpMilestonesOutliveTheGame) {
         SCOPED_TRACE(testing::Message() << "Level " << level << " after " << last);
         ResetGame();
         Level = level - 1;
-        invaders_testing::LevelKills() = 9;
-        invaders_testing::LastMilestone() = last;
-        invaders_testing::RankUpTimer() = 0;
+        seams::SetUpInvaderCounters().levelKills = 9;
+        seams::SetUpInvaderMilestones().lastMilestone = last;
+        seams::SetUpInvaderMilestones().rankUpTimer = 0;
         PlaceSettled(0, 300, 300).pendingDamage = 1;
         UpdateInvaders();
-        EXPECT_EQ(invaders_testing::RankUpTimer(), announced ? 2 : 0);
-        EXPECT_EQ(invaders_testing::LastMilestone(), announced ? level : last);
+        EXPECT_EQ(seams::Invaders().kept.rankUpTimer, announced ? 2 : 0);
+        EXPECT_EQ(seams::Invaders().kept.lastMilestone, announced ? level : last);
     }
 }
 
@@ -220,12 +217,12 @@ TEST_F(InvaderTest, InvadersAtTheBoundsLeaveWithoutScore) {
         EXPECT_EQ(inv.alive, !leaves);
         // Published as present before the test, and counted as alive for the all-clear bonus.
         EXPECT_TRUE(Published(33, int(x), int(y)));
-        EXPECT_EQ(invaders_testing::PendingBonus(), 0);
+        EXPECT_EQ(seams::Invaders().game.pendingBonus, 0);
         EXPECT_EQ(score, 0);
-        EXPECT_EQ(invaders_testing::LevelKills(), 0);
+        EXPECT_EQ(seams::Invaders().game.levelKills, 0);
         UpdateInvaders();
         EXPECT_EQ(!IsClear(HitGroup::Invaders, int(x), int(y), 0.5, 0.5), !leaves);
-        EXPECT_EQ(invaders_testing::PendingBonus(), leaves ? 10 : 0);
+        EXPECT_EQ(seams::Invaders().game.pendingBonus, leaves ? 10 : 0);
     }
 }
 
@@ -239,17 +236,17 @@ TEST_F(InvaderTest, ALeavingInvaderDropsItsCollectedDamage) {
     ClearHitRegistry();
     UpdateInvaders();
     EXPECT_EQ(score, 0);
-    EXPECT_EQ(invaders_testing::LevelKills(), 0);
+    EXPECT_EQ(seams::Invaders().game.levelKills, 0);
 }
 
 TEST_F(InvaderTest, WaveRowsReachTheirEntryLinesTogetherAtAge155) {
-    invaders_testing::PlaceInvader(99, 50, -60, 0, 0, 1);
-    invaders_testing::PlaceInvader(89, 50, -20, 1, 0, 1);
+    seams::PlaceInvader(99, 50, -60, 0, 0, 1);
+    seams::PlaceInvader(89, 50, -20, 1, 0, 1);
     std::vector<double> row0, row1;
     for (int update = 0; update < 156; ++update) {
         UpdateInvaders();
-        row0.push_back(Slot(99).y);
-        row1.push_back(Slot(89).y);
+        row0.push_back(seams::InvaderSlot(99).y);
+        row1.push_back(seams::InvaderSlot(89).y);
     }
     EXPECT_EQ(row0[0], -55) << "age 0 is a multiple of 5";
     EXPECT_EQ(row0[1], -55);
@@ -259,21 +256,21 @@ TEST_F(InvaderTest, WaveRowsReachTheirEntryLinesTogetherAtAge155) {
     EXPECT_EQ(row0[155], 100);
     EXPECT_EQ(row1[155], 140);
     // Above the line the invader does not march.
-    EXPECT_EQ(Slot(99).x, 50);
-    EXPECT_EQ(Slot(99).frame, 0);
-    EXPECT_EQ(Slot(99).vx, 5) << "it starts marching right once on its line";
-    EXPECT_EQ(Slot(89).vx, 5);
+    EXPECT_EQ(seams::InvaderSlot(99).x, 50);
+    EXPECT_EQ(seams::InvaderSlot(99).frame, 0);
+    EXPECT_EQ(seams::InvaderSlot(99).vx, 5) << "it starts marching right once on its line";
+    EXPECT_EQ(seams::InvaderSlot(89).vx, 5);
 }
 
 TEST_F(InvaderTest, TheOpeningFormationStepsAtOnceAndAnchorsFivePixelsRight) {
     SpawnWaves();
     UpdateInvaders();
-    EXPECT_EQ(Slot(99).x, 55);
-    EXPECT_EQ(Slot(99).frame, 1);
-    EXPECT_EQ(Slot(99).anchorX, 50);
+    EXPECT_EQ(seams::InvaderSlot(99).x, 55);
+    EXPECT_EQ(seams::InvaderSlot(99).frame, 1);
+    EXPECT_EQ(seams::InvaderSlot(99).anchorX, 50);
     UpdateInvaders();
-    EXPECT_EQ(Slot(99).anchorX, 55);
-    EXPECT_EQ(Slot(99).x, 55);
+    EXPECT_EQ(seams::InvaderSlot(99).anchorX, 55);
+    EXPECT_EQ(seams::InvaderSlot(99).x, 55);
 }
 
 struct SwayCase {
@@ -287,7 +284,7 @@ TEST_F(InvaderTest, SwayStaysWithinItsLimitsAndEachReversalSinksOneInterval) {
         SCOPED_TRACE(testing::Message() << "Level " << c.level);
         ResetGame();
         Level = c.level;
-        invaders_testing::PlaceInvader(0, 300, 200, 0, 0, 1000);
+        seams::PlaceInvader(0, 300, 200, 0, 0, 1000);
         double lastX = 300;
         double lastY = 200;
         double lowest = 200;
@@ -295,9 +292,9 @@ TEST_F(InvaderTest, SwayStaysWithinItsLimitsAndEachReversalSinksOneInterval) {
         std::vector<double> reversalDrops;
         double dropSoFar = 0;
         for (int update = 0; update < c.interval * 40; ++update) {
-            const int age = Slot(0).age;
+            const int age = seams::InvaderSlot(0).age;
             UpdateInvaders();
-            const Invader& inv = Slot(0);
+            const Invader& inv = seams::InvaderSlot(0);
             dropSoFar += inv.y - lastY;
             if (inv.x != lastX) {
                 ++steps;

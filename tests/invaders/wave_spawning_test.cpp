@@ -1,6 +1,8 @@
 // The opening formation and the two-row waves: slots, timing, patterns, a crowded pool.
+#include "frame/frame.h"
 #include "invaders/invaders.h"
-#include "invaders/invaders_testing.h"
+#include "seams/seams.h"
+#include "shared/game_record.h"
 #include "support/invaders_support.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +11,12 @@
 
 namespace {
 
-using invaders_testing::Slot;
 using test::InvaderTest;
 
 int LiveInvaders() {
     int live = 0;
     for (int i = 0; i < 100; ++i) {
-        live += Slot(i).alive ? 1 : 0;
+        live += seams::InvaderSlot(i).alive ? 1 : 0;
     }
     return live;
 }
@@ -23,10 +24,10 @@ int LiveInvaders() {
 // Fills every slot but the given free ones with settled invaders far from the wave rows.
 void FillPoolExcept(std::initializer_list<int> free) {
     for (int i = 0; i < 100; ++i) {
-        invaders_testing::PlaceInvader(i, 300, 400, 0, 0, 1);
+        seams::PlaceInvader(i, 300, 400, 0, 0, 1);
     }
     for (int i : free) {
-        Slot(i).alive = false;
+        seams::SetUpInvader(i).alive = false;
     }
 }
 
@@ -35,7 +36,7 @@ TEST_F(InvaderTest, OpeningFormationFillsSlotsFromTheTopLeftDownward) {
     EXPECT_EQ(LiveInvaders(), 50);
     for (int row = 0; row < 5; ++row) {
         for (int column = 0; column < 10; ++column) {
-            const Invader& inv = Slot(99 - (row * 10 + column));
+            const Invader& inv = seams::InvaderSlot(99 - (row * 10 + column));
             SCOPED_TRACE(testing::Message() << "row " << row << " column " << column);
             EXPECT_TRUE(inv.alive);
             EXPECT_EQ(inv.x, 50 + 60 * column);
@@ -50,22 +51,22 @@ TEST_F(InvaderTest, OpeningFormationFillsSlotsFromTheTopLeftDownward) {
         }
     }
     for (int i = 0; i < 50; ++i) {
-        EXPECT_FALSE(Slot(i).alive) << i;
+        EXPECT_FALSE(seams::InvaderSlot(i).alive) << i;
     }
-    EXPECT_EQ(waveTimer, 1);
+    EXPECT_EQ(seams::Invaders().game.waveTimer, 1);
     EXPECT_EQ(test::DrawsTaken(seed), 0) << "the formation draws no numbers";
 }
 
 TEST_F(InvaderTest, OpeningFormationIsPlacedOnlyOncePerGame) {
     SpawnWaves();
     for (int i = 0; i < 100; ++i) {
-        Slot(i).alive = false;
+        seams::SetUpInvader(i).alive = false;
     }
     for (int frame = 0; frame < 300; ++frame) {
         SpawnWaves();
     }
     EXPECT_EQ(LiveInvaders(), 0);
-    EXPECT_EQ(waveTimer, 301);
+    EXPECT_EQ(seams::Invaders().game.waveTimer, 301);
 }
 
 TEST_F(InvaderTest, FormationIntoAFullPoolPlacesNothing) {
@@ -73,7 +74,7 @@ TEST_F(InvaderTest, FormationIntoAFullPoolPlacesNothing) {
     SpawnWaves();
     EXPECT_EQ(LiveInvaders(), 100);
     for (int i = 0; i < 100; ++i) {
-        EXPECT_EQ(Slot(i).y, 400) << i;
+        EXPECT_EQ(seams::InvaderSlot(i).y, 400) << i;
     }
 }
 
@@ -85,10 +86,10 @@ TEST_F(InvaderTest, WavePeriodAndPatternRangeFollowTheCappedLevel) {
     for (const auto& [level, period, highest] : cases) {
         SCOPED_TRACE(testing::Message() << "Level " << level);
         for (int i = 0; i < 100; ++i) {
-            Slot(i).alive = false;
+            seams::SetUpInvader(i).alive = false;
         }
         Level = level;
-        waveTimer = 1; // as right after a wave
+        seams::SetUpInvaderCounters().waveTimer = 1; // as right after a wave
         Reseed(1000 + std::uint64_t(level));
         int frames = 0;
         while (LiveInvaders() == 0 && frames < 1000) {
@@ -96,14 +97,14 @@ TEST_F(InvaderTest, WavePeriodAndPatternRangeFollowTheCappedLevel) {
             ++frames;
         }
         EXPECT_EQ(frames, period);
-        EXPECT_EQ(cappedLevel, std::min(level, 50));
-        EXPECT_EQ(waveTimer, 1);
+        EXPECT_EQ(seams::Invaders().game.cappedLevel, std::min(level, 50));
+        EXPECT_EQ(seams::Invaders().game.waveTimer, 1);
         EXPECT_EQ(LiveInvaders(), 20);
         const int row0 = int(test::RawDraw(seed, 0) % std::uint64_t(highest + 1));
         const int row1 = int(test::RawDraw(seed, 1) % std::uint64_t(highest + 1));
         for (int column = 0; column < 10; ++column) {
-            const Invader& first = Slot(99 - column);
-            const Invader& second = Slot(89 - column);
+            const Invader& first = seams::SetUpInvader(99 - column);
+            const Invader& second = seams::SetUpInvader(89 - column);
             EXPECT_EQ(first.x, 50 + 60 * column);
             EXPECT_EQ(first.y, -60);
             EXPECT_EQ(first.movementKind, 0);
@@ -121,16 +122,16 @@ TEST_F(InvaderTest, WavePeriodAndPatternRangeFollowTheCappedLevel) {
 TEST_F(InvaderTest, WavePatternsCoverTheirWholeRange) {
     // Over many waves at Level 20 every pattern 0..4 turns up and none above.
     Level = 20;
-    waveTimer = 1;
+    seams::SetUpInvaderCounters().waveTimer = 1;
     int seen[8] = {};
     for (int wave = 0; wave < 200; ++wave) {
         for (int i = 0; i < 100; ++i) {
-            Slot(i).alive = false;
+            seams::SetUpInvader(i).alive = false;
         }
-        waveTimer = 1000;
+        seams::SetUpInvaderCounters().waveTimer = 1000;
         SpawnWaves();
-        ++seen[Slot(99).firePattern];
-        ++seen[Slot(89).firePattern];
+        ++seen[seams::InvaderSlot(99).firePattern];
+        ++seen[seams::InvaderSlot(89).firePattern];
     }
     for (int pattern = 0; pattern < 8; ++pattern) {
         if (pattern <= 4) {
@@ -143,58 +144,58 @@ TEST_F(InvaderTest, WavePatternsCoverTheirWholeRange) {
 
 TEST_F(InvaderTest, WaveIntoANearlyFullPoolPlacesTheFirstOfRowZero) {
     FillPoolExcept({3, 17, 40, 41, 98});
-    waveTimer = 349;
+    seams::SetUpInvaderCounters().waveTimer = 349;
     SpawnWaves();
     // Highest free slot first, in spawn order: row 0 from the left.
     const std::tuple<int, double> placed[] = {{98, 50}, {41, 110}, {40, 170}, {17, 230}, {3, 290}};
     for (const auto& [slot, x] : placed) {
-        EXPECT_TRUE(Slot(slot).alive) << slot;
-        EXPECT_EQ(Slot(slot).x, x) << slot;
-        EXPECT_EQ(Slot(slot).y, -60) << slot;
-        EXPECT_EQ(Slot(slot).movementKind, 0) << slot;
+        EXPECT_TRUE(seams::InvaderSlot(slot).alive) << slot;
+        EXPECT_EQ(seams::InvaderSlot(slot).x, x) << slot;
+        EXPECT_EQ(seams::InvaderSlot(slot).y, -60) << slot;
+        EXPECT_EQ(seams::InvaderSlot(slot).movementKind, 0) << slot;
     }
     EXPECT_EQ(LiveInvaders(), 100);
-    EXPECT_EQ(waveTimer, 1);
+    EXPECT_EQ(seams::Invaders().game.waveTimer, 1);
     EXPECT_EQ(test::DrawsTaken(seed), 2) << "row 1 still draws its pattern";
 }
 
 TEST_F(InvaderTest, ALevelRiseShortensTheWaitAtOnce) {
     SpawnWaves();
     for (int i = 0; i < 100; ++i) {
-        Slot(i).alive = false;
+        seams::SetUpInvader(i).alive = false;
     }
-    waveTimer = 200; // waiting for 350 at Level 0
-    Level = 40;      // the wait is now 150
+    seams::SetUpInvaderCounters().waveTimer = 200; // waiting for 350 at Level 0
+    Level = 40;                                    // the wait is now 150
     SpawnWaves();
     EXPECT_EQ(LiveInvaders(), 20);
-    EXPECT_EQ(waveTimer, 1);
+    EXPECT_EQ(seams::Invaders().game.waveTimer, 1);
 }
 
 TEST_F(InvaderTest, ResetClearsThePoolAndTheCounters) {
     SpawnWaves();
     Level = 12;
     score = 900;
-    invaders_testing::PendingBonus() = 40;
-    invaders_testing::BonusTimer() = 7;
-    invaders_testing::LevelKills() = 3;
-    invaders_testing::RankUpTimer() = 9;
-    invaders_testing::LastMilestone() = 25;
-    LoadInvaders();
+    seams::SetUpInvaderCounters().pendingBonus = 40;
+    seams::SetUpInvaderCounters().bonusTimer = 7;
+    seams::SetUpInvaderCounters().levelKills = 3;
+    seams::SetUpInvaderMilestones().rankUpTimer = 9;
+    seams::SetUpInvaderMilestones().lastMilestone = 25;
+    ResetGame();
     EXPECT_EQ(LiveInvaders(), 0);
     EXPECT_EQ(Level, 0);
     EXPECT_EQ(score, 0);
-    EXPECT_EQ(invaders_testing::PendingBonus(), 0);
-    EXPECT_EQ(invaders_testing::BonusTimer(), 0);
-    EXPECT_EQ(invaders_testing::LevelKills(), 0);
+    EXPECT_EQ(seams::Invaders().game.pendingBonus, 0);
+    EXPECT_EQ(seams::Invaders().game.bonusTimer, 0);
+    EXPECT_EQ(seams::Invaders().game.levelKills, 0);
     // These two live for the whole run.
-    EXPECT_EQ(invaders_testing::RankUpTimer(), 9);
-    EXPECT_EQ(invaders_testing::LastMilestone(), 25);
+    EXPECT_EQ(seams::Invaders().kept.rankUpTimer, 9);
+    EXPECT_EQ(seams::Invaders().kept.lastMilestone, 25);
     // The game that ended was recorded first: score 900 at Level 12.
     const std::string saved = dir->ReadFile("data/save.dat");
     ASSERT_EQ(saved.size(), 8u);
     EXPECT_EQ(std::uint8_t(saved[0]) | std::uint8_t(saved[1]) << 8, 900);
     EXPECT_EQ(std::uint8_t(saved[4]), 12);
-    EXPECT_EQ(hiScore, 900);
+    EXPECT_EQ(bestRecord.panelScore, 900);
 }
 
 } // namespace

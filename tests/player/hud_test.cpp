@@ -21,11 +21,11 @@ TEST(ScorePanel, ResetZeroesTheCopies) {
     test::PlayerSession game;
     shownScore = 900;
     shownQuorvLevel = 3;
-    shownShipType = 2;
+    shownShipType = ShipType::Speed;
     LoadHud();
     EXPECT_EQ(shownScore, 0);
     EXPECT_EQ(shownQuorvLevel, 0);
-    EXPECT_EQ(shownShipType, 0);
+    EXPECT_EQ(int(shownShipType), 0);
 }
 
 TEST(ScorePanel, LayoutFollowsTheShipType) {
@@ -42,7 +42,7 @@ TEST(ScorePanel, LayoutFollowsTheShipType) {
     };
     for (int type = 0; type < 4; ++type) {
         test::PlayerSession game;
-        game.Ship().shipType = type;
+        game.Ship().shipType = ShipType(type);
         game.Ship().quorvLevel = 7;
         shownScore = 1234; // the invaders' copy
         EXPECT_EQ(PanelOf(game.Frame()), panels[type]) << "type " << type;

@@ -1,9 +1,10 @@
 // Damage and death by enemy bullets, the graze bonus, and the ship's bars and texts.
-#include "effects/effects_testing.h"
 #include "hit/hit_registry.h"
 #include "invaders/invaders.h"
 #include "kit/replay.h"
 #include "player/player.h"
+#include "seams/seams.h"
+#include "shared/game_record.h"
 #include "support/player_session.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +15,9 @@
 
 namespace {
 
-int LiveExplosions(int kind) {
+int LiveExplosions(ExplosionKind kind) {
     int count = 0;
-    for (const Explosion& e : ExplosionPoolForTesting()) {
+    for (const Explosion& e : seams::Explosions()) {
         count += e.alive && e.kind == kind ? 1 : 0;
     }
     return count;
@@ -37,7 +38,7 @@ TEST(PlayerDamage, OnlyBulletsStrictlyInsideTheBoxHurtOrGraze) {
         game.Frame();
         EXPECT_EQ(game.Ship().hp, 5 - lost) << dx << "," << dy;
         EXPECT_EQ(game.Ship().grazeTotal, grazed) << dx << "," << dy;
-        EXPECT_EQ(LiveExplosions(1), lost) << dx << "," << dy;
+        EXPECT_EQ(LiveExplosions(ExplosionKind::Spark), lost) << dx << "," << dy;
     }
 }
 
@@ -49,16 +50,16 @@ TEST(PlayerDamage, SeveralBulletsCostOneEachAndMakeOneSpark) {
     const std::string frame = game.Frame();
     EXPECT_EQ(game.Ship().hp, 3);
     EXPECT_TRUE(IsPlayerAlive());
-    EXPECT_EQ(LiveExplosions(1), 1);
-    EXPECT_EQ(LiveExplosions(0), 0);
-    EXPECT_EQ(ExplosionPoolForTesting()[299].kind, 1);
+    EXPECT_EQ(LiveExplosions(ExplosionKind::Spark), 1);
+    EXPECT_EQ(LiveExplosions(ExplosionKind::Burst), 0);
+    EXPECT_EQ(seams::Explosions()[299].kind, ExplosionKind::Spark);
     EXPECT_EQ(test::CountLines(frame, "J data/ex1.png 332 532 0.300 0.000000"), 1);
     EXPECT_EQ(test::CountLines(frame, "P data/bomb.wav"), 0);
     EXPECT_EQ(test::CountLines(frame, "R 350 645 410 665 105 150 0 1"), 1);
     // A bullet that stays in the box costs again in the next Frame.
     game.Frame();
     EXPECT_EQ(game.Ship().hp, 1);
-    EXPECT_EQ(LiveExplosions(1), 2);
+    EXPECT_EQ(LiveExplosions(ExplosionKind::Spark), 2);
 }
 
 TEST(PlayerDamage, HpBarColourFollowsTheHitPoints) {
@@ -117,8 +118,8 @@ TEST(PlayerDamage, BulletsAfterDeathChangeNothing) {
     game.Frame();
     const std::string later = game.Frame();
     EXPECT_EQ(ship.hp, 0);
-    EXPECT_EQ(LiveExplosions(1), 1);
-    EXPECT_EQ(LiveExplosions(0), 1);
+    EXPECT_EQ(LiveExplosions(ExplosionKind::Spark), 1);
+    EXPECT_EQ(LiveExplosions(ExplosionKind::Burst), 1);
     EXPECT_EQ(ship.grazeTotal, 1);
     EXPECT_EQ(test::CountLines(later, "T 250 330 255 0 0 16 GAME OVER"), 1);
 }

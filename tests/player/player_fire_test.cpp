@@ -1,8 +1,8 @@
 // The gun: volleys of each ship type and weapon level, their periods and sound, a full pool, and
 // the ship-type choice at the even QUORV levels.
-#include "effects/effects_testing.h"
 #include "effects/gun_shots.h"
 #include "kit/replay.h"
+#include "seams/seams.h"
 #include "support/player_session.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ std::ostream& operator<<(std::ostream& out, const Shot& s) {
 // The live gun shots in spawn order: an empty pool fills from its last slot down.
 std::vector<Shot> ShotsInSpawnOrder() {
     std::vector<Shot> shots;
-    const auto& pool = GunShotPoolForTesting();
+    const auto& pool = seams::GunShots();
     for (std::size_t i = pool.size(); i-- > 0;) {
         const GunShot& s = pool[i];
         if (s.alive) {
@@ -54,7 +54,7 @@ int FireIntervalAt(int level) {
 
 void MakeType(Player& ship, int type) {
     constexpr int speedFactors[] = {2, 1, 4, 3};
-    ship.shipType = type;
+    ship.shipType = ShipType(type);
     ship.speedFactor = speedFactors[type];
 }
 
@@ -224,7 +224,7 @@ TEST(PlayerFire, AFullPoolStillCountsTheVolleyAndSoundsIt) {
     const std::string frame = game.Frame(Z);
     EXPECT_EQ(game.Ship().fireCooldown, 1); // reset by the volley, then cooled once
     EXPECT_EQ(test::CountLines(frame, "P data/shot.wav"), 1);
-    for (const GunShot& s : GunShotPoolForTesting()) {
+    for (const GunShot& s : seams::GunShots()) {
         EXPECT_EQ(s.x, 100.0);
     }
 }
@@ -248,7 +248,7 @@ TEST(PlayerFire, ShipTypeChoiceWeighsMissesAgainstMoves) {
         ship.weaponLevel = before;
         game.Frame();
         EXPECT_EQ(ship.quorvLevel, 2);
-        EXPECT_EQ(ship.shipType, type) << misses << " misses, " << moves << " moves";
+        EXPECT_EQ(int(ship.shipType), type) << misses << " misses, " << moves << " moves";
         EXPECT_EQ(ship.speedFactor, factor) << misses << " misses, " << moves << " moves";
         EXPECT_EQ(ship.weaponLevel, after) << misses << " misses, " << moves << " moves";
         EXPECT_EQ(ship.missCount, 0);
@@ -265,7 +265,7 @@ TEST(PlayerFire, NewTypeMovesAndFiresFromTheNextFrame) {
     ship.fireCooldown = 40;
     // The choice comes after movement and fire: this Frame is still a Normal one.
     game.Frame(Z | kit::ReplayRight);
-    EXPECT_EQ(ship.shipType, 2);
+    EXPECT_EQ(int(ship.shipType), 2);
     EXPECT_EQ(ship.x, 305.0);
     EXPECT_EQ(ShotsInSpawnOrder().size(), 1u);
     EXPECT_EQ(ship.fireCooldown, 1); // a change of type leaves the cooldown alone

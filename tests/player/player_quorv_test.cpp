@@ -1,7 +1,7 @@
 // The QUORV level-up and its banner, the special gauge, the three specials and their timers.
-#include "effects/effects_testing.h"
 #include "kit/replay.h"
 #include "player/player.h"
+#include "seams/seams.h"
 #include "support/player_session.h"
 
 #include <gtest/gtest.h>
@@ -19,16 +19,16 @@ constexpr double Pi = std::numbers::pi;
 
 void MakeType(Player& ship, int type) {
     constexpr int speedFactors[] = {2, 1, 4, 3};
-    ship.shipType = type;
+    ship.shipType = ShipType(type);
     ship.speedFactor = speedFactors[type];
 }
 
 // Ex-shots spawned in the Frame just run: they still stand at the ship's position.
 std::vector<ExShot> NewExShots(const Player& ship, double dx = 0) {
     std::vector<ExShot> shots;
-    const auto& pool = ExShotPoolForTesting();
+    const auto& pool = seams::ExShots();
     for (std::size_t i = pool.size(); i-- > 0;) {
-        if (pool[i].alive && pool[i].kind == 1 && pool[i].y == ship.y &&
+        if (pool[i].alive && pool[i].kind == ExShotKind::Travelling && pool[i].y == ship.y &&
             std::abs(pool[i].x - ship.x) <= dx) {
             shots.push_back(pool[i]);
         }
@@ -39,8 +39,8 @@ std::vector<ExShot> NewExShots(const Player& ship, double dx = 0) {
 // Flash ex-shots that have not been updated yet.
 int NewFlashes() {
     int count = 0;
-    for (const ExShot& s : ExShotPoolForTesting()) {
-        count += s.alive && s.kind == 2 && s.age == 0 ? 1 : 0;
+    for (const ExShot& s : seams::ExShots()) {
+        count += s.alive && s.kind == ExShotKind::Flash && s.age == 0 ? 1 : 0;
     }
     return count;
 }
@@ -59,9 +59,7 @@ TEST(PlayerQuorv, FirstLevelNeedsFiveKillsAndDropsTheSurplus) {
     ship.missCount = 2;
     game.Frame();
     EXPECT_EQ(ship.quorvLevel, 0);
-    AddQuorvKill();
-    AddQuorvKill();
-    AddQuorvKill();
+    ship.quorvKills += 3;
     game.Frame();
     EXPECT_EQ(ship.quorvLevel, 1);
     EXPECT_EQ(ship.quorvKills, 0);
@@ -93,7 +91,7 @@ TEST(PlayerQuorv, LevelUpsNeedLevelPlusFiveKills) {
             "level " + std::to_string(level) + ", kills " + std::to_string(kills);
         EXPECT_EQ(ship.quorvLevel, newLevel) << which;
         EXPECT_EQ(ship.fireInterval, newInterval) << which;
-        EXPECT_EQ(ship.shipType, newType) << which;
+        EXPECT_EQ(int(ship.shipType), newType) << which;
         EXPECT_EQ(ship.quorvKills, newLevel == level ? kills : 0) << which;
     }
 }
@@ -108,7 +106,7 @@ TEST(PlayerQuorv, EveryLevelUpAfterTheFirstClearsTheCounts) {
     MakeType(ship, 3);
     game.Frame();
     EXPECT_EQ(ship.quorvLevel, 3);
-    EXPECT_EQ(ship.shipType, 3); // odd levels choose no type
+    EXPECT_EQ(int(ship.shipType), 3); // odd levels choose no type
     EXPECT_EQ(ship.moveCount, 0);
     EXPECT_EQ(ship.missCount, 0);
 }
@@ -241,7 +239,7 @@ TEST(PlayerQuorv, SpeedSpecialPlacesARingOfSixtyFlashesEveryFrame) {
     MakeType(ship, 2);
     ship.specialGauge = 1200;
     const std::string first = game.Frame(X);
-    const auto& pool = ExShotPoolForTesting();
+    const auto& pool = seams::ExShots();
     // The first ring fills slots 199 down to 140, k = 0 first, 6 degrees apart.
     EXPECT_EQ(pool[199].x, 350.0);
     EXPECT_EQ(pool[199].y, 500.0);
@@ -252,7 +250,7 @@ TEST(PlayerQuorv, SpeedSpecialPlacesARingOfSixtyFlashesEveryFrame) {
     EXPECT_NEAR(pool[184].y, 550.0, 1e-9);
     EXPECT_NEAR(pool[184].vx, 1.0, 1e-12);
     EXPECT_NEAR(pool[169].x, 250.0, 1e-9); // k = 30
-    EXPECT_EQ(pool[140].kind, 2);
+    EXPECT_EQ(pool[140].kind, ExShotKind::Flash);
     EXPECT_FALSE(pool[139].alive);
     EXPECT_EQ(test::CountLines(first, "P data/exshot.wav"), 1);
     EXPECT_EQ(test::LinesStarting(first, "J data/shot.png").size(), 60u);
@@ -280,7 +278,7 @@ TEST(PlayerQuorv, SnyperSpecialFiresSixBeamsEveryFrame) {
     MakeType(ship, 3);
     ship.specialGauge = 1200;
     game.Frame(X);
-    const auto& pool = ExShotPoolForTesting();
+    const auto& pool = seams::ExShots();
     const double xs[] = {270, 275, 280, 330, 325, 320};
     for (std::size_t i = 0; i < 6; ++i) {
         const ExShot& s = pool[199 - i];
@@ -288,7 +286,7 @@ TEST(PlayerQuorv, SnyperSpecialFiresSixBeamsEveryFrame) {
         EXPECT_EQ(s.y, 500.0);
         EXPECT_EQ(s.vx, 0.0);
         EXPECT_EQ(s.upSpeed, 30.0);
-        EXPECT_EQ(s.kind, 1);
+        EXPECT_EQ(s.kind, ExShotKind::Travelling);
         EXPECT_FALSE(s.stopOnHit);
     }
     EXPECT_FALSE(pool[193].alive);
@@ -326,7 +324,7 @@ TEST(PlayerQuorv, RunningTimerDrivesTheNewTypesSpecialUntilItsOwnBound) {
         ship.moveCount = c.moves;
         ship.quorvKills = 6;
         game.Frame();
-        ASSERT_EQ(ship.shipType, c.newType);
+        ASSERT_EQ(int(ship.shipType), c.newType);
         for (int f = 7; f <= 185; ++f) {
             game.Frame();
             const std::size_t made =

@@ -22,7 +22,7 @@ constexpr std::uint8_t Down = kit::ReplayDown;
 // Puts the ship into a ship type with its speed factor, as the ship-type choice would.
 void MakeType(Player& ship, int type) {
     constexpr int speedFactors[] = {2, 1, 4, 3};
-    ship.shipType = type;
+    ship.shipType = ShipType(type);
     ship.speedFactor = speedFactors[type];
 }
 
@@ -41,7 +41,7 @@ TEST(PlayerShip, ResetGivesTheStartingRecordButKeepsShapeAndSpecialTimers) {
     EXPECT_EQ(ship.y, 500.0);
     EXPECT_EQ(ship.hp, 5);
     EXPECT_EQ(ship.alive, 1);
-    EXPECT_EQ(ship.shipType, 0);
+    EXPECT_EQ(int(ship.shipType), 0);
     EXPECT_EQ(ship.speedFactor, 2);
     EXPECT_EQ(ship.baseSpeed, 5);
     EXPECT_EQ(ship.weaponLevel, 1);
@@ -163,7 +163,7 @@ TEST(PlayerShip, PublishesItsPositionAndCopiesEveryFrame) {
     test::PlayerSession game;
     Player& ship = game.Ship();
     ship.quorvLevel = 3;
-    ship.shipType = 2;
+    ship.shipType = ShipType(2);
     ship.speedFactor = 4;
     game.Frame(Right | Up);
     EXPECT_EQ(EntryX(HitGroup::PlayerShip, 0), 310);
@@ -171,7 +171,7 @@ TEST(PlayerShip, PublishesItsPositionAndCopiesEveryFrame) {
     EXPECT_FALSE(IsClear(HitGroup::PlayerShip, 310, 490, 1, 1));
     EXPECT_EQ(shownQuorvLevel, 3);
     EXPECT_EQ(sceneryQuorvLevel, 3);
-    EXPECT_EQ(shownShipType, 2);
+    EXPECT_EQ(int(shownShipType), 2);
 }
 
 TEST(PlayerShip, ADestroyedShipOnlyPublishesAndStaysInTheRegistry) {
@@ -197,7 +197,7 @@ TEST(PlayerShip, ADestroyedShipOnlyPublishesAndStaysInTheRegistry) {
 TEST(PlayerShip, AfterARestartTheShipMorphsFromItsLastShape) {
     test::PlayerSession game;
     Player& ship = game.Ship();
-    ship.shipType = 3;
+    ship.shipType = ShipType(3);
     game.Frames(40); // the Snyper shape
     ship.alive = 0;
     LoadPlayer();

@@ -1,8 +1,7 @@
 // The save file: which record wins, how it is written, and what bad files do.
 #include "save/save_file.h"
 
-#include "frame/title.h"
-#include "invaders/invaders.h"
+#include "shared/game_record.h"
 #include "support/game_dir.h"
 #include "support/scoped_cwd.h"
 
@@ -107,11 +106,11 @@ TEST(SaveFile, ACrashBeforeTheRenameLeavesTheOldRecord) {
         test::ScopedCwd cwd(dir.Path());
         dir.WriteFile("data/save.dat", Bytes(7000, 20));
         dir.WriteFile(std::string("data/") + temporary, std::string("\x01\x02\x03", 3));
-        bestScore = bestLevel = 0;
+        bestRecord = {};
         ReadBestRecord();
-        EXPECT_EQ(bestScore, 7000) << temporary;
-        EXPECT_EQ(bestLevel, 20) << temporary;
-        EXPECT_EQ(hiScore, 7000) << temporary;
+        EXPECT_EQ(bestRecord.score, 7000) << temporary;
+        EXPECT_EQ(bestRecord.level, 20) << temporary;
+        EXPECT_EQ(bestRecord.panelScore, 7000) << temporary;
         score = 8000;
         Level = 21;
         SaveResult(); // the stale temporary file is removed
@@ -189,21 +188,21 @@ TEST(SaveFile, AFailedWriteIsSkippedSilently) {
 TEST(SaveFile, ReadingWithoutARecordKeepsTheTitleValues) {
     test::GameDir dir;
     test::ScopedCwd cwd(dir.Path());
-    bestScore = 1234;
-    bestLevel = 12;
-    hiScore = 99;
+    bestRecord.score = 1234;
+    bestRecord.level = 12;
+    bestRecord.panelScore = 99;
     for (const std::string& content : {std::string(), std::string("abc")}) {
         std::filesystem::remove(dir.Data("save.dat"));
         if (!content.empty()) {
             dir.WriteFile("data/save.dat", content);
         }
         ReadBestRecord();
-        EXPECT_EQ(hiScore, 0);
-        EXPECT_EQ(bestScore, 1234);
-        EXPECT_EQ(bestLevel, 12);
+        EXPECT_EQ(bestRecord.panelScore, 0);
+        EXPECT_EQ(bestRecord.score, 1234);
+        EXPECT_EQ(bestRecord.level, 12);
     }
     dir.WriteFile("data/save.dat", Bytes(-5, 2147483647));
     ReadBestRecord();
-    EXPECT_EQ(bestScore, -5);
-    EXPECT_EQ(bestLevel, 2147483647);
+    EXPECT_EQ(bestRecord.score, -5);
+    EXPECT_EQ(bestRecord.level, 2147483647);
 }

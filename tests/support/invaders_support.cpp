@@ -3,6 +3,7 @@
 
 #include "frame/frame.h"
 #include "invaders/invaders.h"
+#include "shared/game_record.h"
 #include "kit/random.h"
 
 #include <sstream>

@@ -1,7 +1,6 @@
 // player_session.cpp -- Frames of the ship and the effect pools alone, for the ship's tests.
 #include "support/player_session.h"
 
-#include "audio/sound_bank.h"
 #include "effects/ex_shots.h"
 #include "effects/explosions.h"
 #include "effects/gun_shots.h"
@@ -11,24 +10,24 @@
 #include "kit/kit_setup.h"
 #include "player/hud.h"
 #include "player/player.h"
-#include "player/player_testing.h"
+#include "seams/seams.h"
+#include "shared/key_hold.h"
 
 #include <sstream>
 
 namespace test {
 
 PlayerSession::PlayerSession() : keys_(Keys({})), kit_(dir_, &keys_) {
-    ResetGame();
-    LoadSounds();
+    StartGame();
     // The explosion pool outlives resets; 30 updates empty it.
     for (int i = 0; i < 30; ++i) {
         UpdateExplosions();
     }
-    Player& ship = PlayerForTesting();
+    Player& ship = seams::SetUpShip();
     ship.shapeX.fill(0);
     ship.shapeY.fill(0);
     ship.specialTimer.fill(0);
-    gameState = 1;
+    gameState = GameState::Play;
 }
 
 std::string PlayerSession::Frame(std::uint8_t keys) {
@@ -38,14 +37,13 @@ std::string PlayerSession::Frame(std::uint8_t keys) {
     if (!kit::BeginFrame()) {
         return "<no frame>";
     }
-    // A state other than title or play makes the frame count the keys and run nothing else.
-    gameState = 2;
-    UpdateFrame();
-    gameState = 1;
+    // The frame's first step, without the other modules.
+    CountHeldKeys();
     UpdateExplosions();
     UpdateGunShots();
     UpdateExShots();
     UpdatePlayer();
+    CopyAfterShip();
     DrawExplosions();
     DrawGunShots();
     DrawExShots();
@@ -71,7 +69,7 @@ std::string PlayerSession::Run(const std::function<void()>& body) {
 }
 
 Player& PlayerSession::Ship() {
-    return PlayerForTesting();
+    return seams::SetUpShip();
 }
 
 void PlaceEnemyBullet(int index, int x, int y) {

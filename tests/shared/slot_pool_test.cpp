@@ -1,5 +1,5 @@
 // The free-slot bits against the plain search of the pool, through random spawns and deaths.
-#include "frame/slot_pool.h"
+#include "shared/slot_pool.h"
 
 #include <gtest/gtest.h>
 

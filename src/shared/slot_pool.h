@@ -1,4 +1,4 @@
-// src/frame/slot_pool.h: takes the free slot with the highest index, so an empty pool fills from
+// src/shared/slot_pool.h: takes the free slot with the highest index, so an empty pool fills from
 // its last slot down. nullptr when all are alive: the spawn is dropped; replays rely on it.
 #pragma once
 

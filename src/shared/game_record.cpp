@@ -1,0 +1,6 @@
+// game_record.cpp -- the score, the Level and the best record.
+#include "shared/game_record.h"
+
+int Level = 0;
+int score = 0;
+BestRecord bestRecord;
