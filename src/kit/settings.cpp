@@ -60,7 +60,11 @@ bool ParseSwitch(std::string_view value, bool& out) {
 // A name or value as a problem quotes it: printable, and short however long the line.
 std::string Quoted(std::string_view text) {
     constexpr std::size_t Longest = 24;
-    return "'" + Printable(text, Longest) + "'";
+    // Appended piece by piece: GCC 12 wrongly warns (-Wrestrict) about "'" + string at -O2.
+    std::string quoted = "'";
+    quoted += Printable(text, Longest);
+    quoted += "'";
+    return quoted;
 }
 
 // Empty when the line was understood, else what is wrong with it.
