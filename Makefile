@@ -1,6 +1,6 @@
 # The two commands: `make play` builds and starts the game, `make test` builds and runs every test.
 # Both install what is missing first (Debian 12, apt-get through sudo when not root).
-.PHONY: deps build play test fuzz soak release package bench clean format web web-test
+.PHONY: deps build play test fuzz soak release package bench clean format web web-test windows windows-test
 
 deps:
 	./scripts/install-deps.sh
@@ -58,8 +58,19 @@ web-test: web tests/web/node_modules/.package-lock.json
 tests/web/node_modules/.package-lock.json: tests/web/package.json tests/web/package-lock.json
 	cd tests/web && npm ci --no-audit --no-fund
 
+# The Windows release, cross-built: build-windows/zorbathex-VERSION-win64.zip. The first run also
+# builds SDL2 and its companions for Windows into the cache folder (about 10 minutes).
+windows:
+	./scripts/install-deps.sh windows
+	cmake --preset windows
+	cmake --build --preset windows --target package
+
+# The Windows zip under wine against the native build: same traces, same save file, a window.
+windows-test: build windows
+	./tests/windows/wine_test.sh build/zorbathex build-windows/zorbathex-*-win64.zip
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf build build-san build-release build-package build-web build-fuzz
+	rm -rf build build-san build-release build-package build-web build-fuzz build-windows

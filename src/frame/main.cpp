@@ -4,6 +4,7 @@
 #include "kit/kit.h"
 #include "kit/kit_setup.h"
 #include "kit/paths.h"
+#include "kit/platform.h"
 #include "save/save_file.h"
 
 #include <chrono>
@@ -19,7 +20,7 @@ std::uint64_t ClockSeed() {
 }
 
 bool WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(kit::PathFromUtf8(path.c_str()), std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
     return bool(out);
@@ -47,6 +48,7 @@ void ReportNoDataFolder(bool scripted) {
 } // namespace
 
 int main(int argc, char** argv) {
+    kit::PreparePlatform(argc, argv);
     int exitCode = 0;
     const std::optional<Options> options = ParseOptions(argc, argv, exitCode);
     if (!options) {
@@ -73,7 +75,7 @@ int main(int argc, char** argv) {
     kit::Replay recorded;
     if (!options->record.empty()) {
         // Found out now, not after a whole session has been played.
-        std::FILE* probe = std::fopen(options->record.c_str(), "ab");
+        std::FILE* probe = kit::OpenUtf8(options->record.c_str(), "ab");
         if (probe == nullptr) {
             std::fprintf(stderr, "zorbathex: %s: cannot write the replay\n",
                          kit::Printable(options->record, options->record.size()).c_str());
@@ -94,8 +96,9 @@ int main(int argc, char** argv) {
     std::FILE* traceFile = nullptr;
     if (options->trace == "-") {
         traceFile = stdout;
+        kit::SetBinary(stdout); // the trace is the same bytes on every system
     } else if (!options->trace.empty()) {
-        traceFile = std::fopen(options->trace.c_str(), "w");
+        traceFile = kit::OpenUtf8(options->trace.c_str(), "wb");
         if (traceFile == nullptr) {
             std::fprintf(stderr, "zorbathex: %s: cannot write the trace\n",
                          kit::Printable(options->trace, options->trace.size()).c_str());

@@ -1,6 +1,7 @@
 // kit_headless.cpp -- the backend with no window, no audio device and no pacing. Images only need
 // to exist; a sound lasts as many Frames as its WAV data would play for.
 #include "kit/backend.h"
+#include "kit/platform.h"
 #include "kit/wav_length.h"
 
 #include <array>
@@ -43,7 +44,7 @@ void ReadKeys(std::array<std::uint8_t, 256>& keys) {
 }
 
 int LoadImage(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = OpenUtf8(path, "rb");
     if (file == nullptr) {
         return -1;
     }

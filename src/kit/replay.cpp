@@ -1,7 +1,8 @@
 // replay.cpp -- reading and writing replay files.
 #include "kit/replay.h"
-#include "kit/open_file.h"
 
+#include "kit/open_file.h"
+#include "kit/platform.h"
 #include "kit/scancodes.h"
 
 #include <array>
@@ -229,7 +230,7 @@ std::optional<Replay> ReadReplayFile(const std::string& path, std::string& error
         error = name + ": is a folder, not a replay file";
         return std::nullopt;
     }
-    const OpenFile file{std::fopen(path.c_str(), "rb")};
+    const OpenFile file{OpenUtf8(path.c_str(), "rb")};
     if (file.f == nullptr) {
         error = name + ": cannot read the replay";
         return std::nullopt;

@@ -1,6 +1,7 @@
 // wav_length.cpp -- RIFF/WAVE header reading for the headless sound lengths.
 #include "kit/wav_length.h"
 #include "kit/open_file.h"
+#include "kit/platform.h"
 
 #include <algorithm>
 #include <array>
@@ -26,7 +27,7 @@ constexpr std::uint16_t FormatExtensible = 0xFFFE;
 } // namespace
 
 std::optional<WavInfo> ReadWavInfo(const char* path) {
-    OpenFile file{std::fopen(path, "rb")};
+    OpenFile file{OpenUtf8(path, "rb")};
     if (file.f == nullptr) {
         return std::nullopt;
     }
