@@ -22,7 +22,8 @@ unset SDL_VIDEODRIVER
 
 # A wine prefix of the test's own, kept in the cache: only the first run pays for creating it.
 mkdir -p "$cache"
-export WINEPREFIX="$cache/wine-prefix-$("$wine" --version | tr -c 'A-Za-z0-9.-' _)"
+version=$("$wine" --version)
+export WINEPREFIX="$cache/wine-prefix-${version//[^A-Za-z0-9.-]/_}"
 exec 9>"$WINEPREFIX.lock"
 flock 9
 work=$(mktemp -d)
@@ -98,12 +99,14 @@ else
 fi
 
 # Standard output in binary: the same bytes as the trace file.
+rm -f "$game"/data/save.dat*
 (cd "$game" && "$wine" zorbathex.exe --headless --replay ../title-idle.replay --trace -) >stdout.trace
 same "title-idle: trace to standard output" native/title-idle.trace stdout.trace
 
 # File names outside ASCII, on the command line and opened by the game: the UTF-8 name reaches it.
 name="rëplay-ゲーム"
 cp title-idle.replay "$name.replay"
+rm -f "$game"/data/save.dat*
 (cd "$game" && LANG=C.UTF-8 "$wine" zorbathex.exe --headless --replay "../$name.replay" --trace "../$name.trace") ||
     true
 same "a replay and a trace named $name" native/title-idle.trace "$name.trace"
