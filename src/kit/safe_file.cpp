@@ -13,6 +13,7 @@
 #include <process.h>
 #include <sys/stat.h>
 #include <windows.h>
+#undef ReplaceFile // windows.h renames it to ReplaceFileA, which would hide kit::ReplaceFile
 #else
 #include <cerrno>
 #include <fcntl.h>
