@@ -12,13 +12,15 @@ build: deps
 play: build
 	cd build && ./zorbathex
 
-# Every test, twice: the development build, then the sanitizer build; then the browser build's.
+# Every test, twice: the development build, then the sanitizer build; then the browser build's,
+# and the Windows zip under wine against the development build.
 test: build
 	ctest --preset dev
 	cmake --preset san
 	cmake --build --preset san
 	ctest --preset san
 	$(MAKE) web-test
+	$(MAKE) windows-test
 
 # The .deb and .tar.gz in build-package/, checked: lintian with no errors, the desktop entry and
 # the AppStream metainfo valid.

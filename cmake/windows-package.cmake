@@ -5,15 +5,18 @@ enable_language(RC)
 set_target_properties(zorbathex PROPERTIES WIN32_EXECUTABLE ON)
 target_link_options(zorbathex PRIVATE -static)
 
-# The icon is the first invader, drawn by the asset generator, at the sizes Windows asks for.
+# The icon: the asset generator's icon pictures at the sizes Windows asks for, in one .ico.
 set(ZORBATHEX_ICON ${CMAKE_BINARY_DIR}/zorbathex.ico)
+set(ZORBATHEX_ICO_PICTURES)
+foreach(size 16 24 32 48 64 256)
+  list(APPEND ZORBATHEX_ICO_PICTURES ${ZORBATHEX_DATA_DIR}/icons/zorbathex-${size}.png)
+endforeach()
 add_custom_target(
   icon
-  COMMAND /usr/bin/convert ${ZORBATHEX_DATA_DIR}/en1.png -background none -gravity center -extent 64x64
-          -filter point -define icon:auto-resize=256,64,48,32,16 ${CMAKE_BINARY_DIR}/icon-new.ico
+  COMMAND /usr/bin/convert ${ZORBATHEX_ICO_PICTURES} ${CMAKE_BINARY_DIR}/icon-new.ico
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_BINARY_DIR}/icon-new.ico ${ZORBATHEX_ICON}
   BYPRODUCTS ${ZORBATHEX_ICON} ${CMAKE_BINARY_DIR}/icon-new.ico
-  DEPENDS assets
+  DEPENDS icons
   COMMENT "Making the program's icon"
   VERBATIM)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/windows/zorbathex.rc.in ${CMAKE_BINARY_DIR}/zorbathex.rc @ONLY)
@@ -26,17 +29,13 @@ install(TARGETS zorbathex RUNTIME DESTINATION .)
 install(
   DIRECTORY ${ZORBATHEX_DATA_DIR}/
   DESTINATION data
-  PATTERN "save.dat*" EXCLUDE)
+  PATTERN "save.dat*" EXCLUDE
+  PATTERN "settings.txt" EXCLUDE
+  PATTERN "screenshots" EXCLUDE)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/windows/README.txt DESTINATION .)
-install(
-  FILES /usr/share/doc/fonts-dotgothic16/copyright
-  DESTINATION licences
-  RENAME DotGothic16-OFL-1.1.txt)
-file(GLOB ZORBATHEX_LICENCES ${CMAKE_SOURCE_DIR}/LICENSE* ${CMAKE_SOURCE_DIR}/COPYING*)
-foreach(licence ${ZORBATHEX_LICENCES})
-  get_filename_component(name ${licence} NAME_WE)
-  install(FILES ${licence} DESTINATION licences RENAME zorbathex-${name}.txt)
-endforeach()
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION licences RENAME zorbathex-LICENSE.txt)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/DotGothic16-OFL.txt DESTINATION licences
+        RENAME DotGothic16-OFL-1.1.txt)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME zorbathex)

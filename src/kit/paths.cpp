@@ -43,8 +43,13 @@ std::vector<std::filesystem::path> DataFolderCandidates() {
         SDL_free(base);
         // The installed layout (bin/ and share/zorbathex/data/ under one prefix), then a data
         // folder beside the program, as in the build folder or an unpacked archive.
-        candidates.push_back((programFolder / ZORBATHEX_DATA_FROM_BINDIR).lexically_normal());
-        candidates.push_back(programFolder / "data");
+        const std::filesystem::path installed =
+            (programFolder / ZORBATHEX_DATA_FROM_BINDIR).lexically_normal();
+        const std::filesystem::path beside = (programFolder / "data").lexically_normal();
+        candidates.push_back(installed);
+        if (beside != installed) { // the same folder on Windows, where the zip is the install
+            candidates.push_back(beside);
+        }
     }
     return candidates;
 }

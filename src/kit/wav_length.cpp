@@ -1,5 +1,6 @@
 // wav_length.cpp -- RIFF/WAVE header reading for the headless sound lengths.
 #include "kit/wav_length.h"
+
 #include "kit/open_file.h"
 #include "kit/platform.h"
 
@@ -7,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace kit {
 
@@ -19,6 +21,18 @@ std::uint32_t Le32(const unsigned char* p) {
 
 std::uint16_t Le16(const unsigned char* p) {
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+
+// Moves forward over a chunk's bytes. A long is 32 bits on Windows: a chunk of 2 GiB or more
+// would wrap to a negative offset there and read the same chunk again forever.
+bool Skip(std::FILE* file, std::uint64_t bytes) {
+    constexpr auto Step = std::uint64_t(std::numeric_limits<long>::max());
+    for (; bytes > 0; bytes -= std::min(bytes, Step)) {
+        if (std::fseek(file, long(std::min(bytes, Step)), SEEK_CUR) != 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 constexpr std::uint16_t FormatPcm = 1;
@@ -55,8 +69,7 @@ std::optional<WavInfo> ReadWavInfo(const char* path) {
             info.blockAlign = Le16(fmt.data() + 12);
             info.bitsPerSample = Le16(fmt.data() + 14);
             haveFormat = true;
-            const long rest = long(size - fmt.size()) + long(size & 1);
-            if (std::fseek(file.f, rest, SEEK_CUR) != 0) {
+            if (!Skip(file.f, std::uint64_t(size - fmt.size()) + (size & 1))) {
                 return std::nullopt;
             }
         } else if (std::memcmp(chunk.data(), "data", 4) == 0) {
@@ -77,7 +90,7 @@ std::optional<WavInfo> ReadWavInfo(const char* path) {
             info.sampleFrames = std::min<std::uint64_t>(size, present) / info.blockAlign;
             info.dataOffset = std::uint64_t(start);
             return info;
-        } else if (std::fseek(file.f, long(size) + long(size & 1), SEEK_CUR) != 0) {
+        } else if (!Skip(file.f, std::uint64_t(size) + (size & 1))) {
             return std::nullopt;
         }
     }

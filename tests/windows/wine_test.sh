@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows zip, unpacked and run under wine, plays the same game as the native build:
 # - every replay in tests/replays/ and a longer busy one give byte-identical traces (to a file,
-#   once to standard output, once with file names outside ASCII), and each leaves the same
-#   save.dat bytes;
+#   once to standard output, once with file names outside ASCII, once with a broken sound), and
+#   each leaves the same save.dat bytes;
 # - a best score set by one run is shown by the next run of the program, as natively;
 # - a window under Xvfb shows the title (the green bar, black above it) and the run ends with 0.
 #   tests/windows/wine_test.sh NATIVE_EXE ZIP
@@ -66,10 +66,11 @@ play() {
     if [ -z "$keep" ]; then
         rm -f native/data/save.dat* "$game"/data/save.dat*
     fi
-    (cd native && "$native" --headless --replay "../$name.replay" --trace "$name.trace") ||
+    # A run that never ends is a failure, not a stuck CI job (the busy replay takes seconds).
+    (cd native && timeout 900 "$native" --headless --replay "../$name.replay" --trace "$name.trace") ||
         verdict FAIL "$name: native exit status $?"
-    (cd "$game" && "$wine" zorbathex.exe --headless --replay "../$name.replay" --trace "$name.trace") ||
-        verdict FAIL "$name: wine exit status $?"
+    (cd "$game" && timeout 900 "$wine" zorbathex.exe --headless --replay "../$name.replay" \
+        --trace "$name.trace") || verdict FAIL "$name: wine exit status $?"
     same "$name: trace" "native/$name.trace" "$game/$name.trace"
     same "$name: save.dat" native/data/save.dat "$game/data/save.dat"
 }
@@ -81,6 +82,19 @@ for replay in *.replay; do
         play "${replay%.replay}"
         echo "   both runs of $replay: $((($(date +%s%N) - started) / 1000000)) ms"
     fi
+done
+
+# A sound whose second chunk claims almost 4 GiB: skipping it must not wrap a 32-bit offset
+# (Windows' long) and read the same chunk forever. The sound is refused on both sides alike.
+printf 'RIFF\x30\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x58\x02\x00\x00\xb0\x04\x00\x00\x02\x00\x10\x00junk\xf8\xff\xff\xffdata\x04\x00\x00\x00\x00\x00\x00\x00' >huge-chunk.wav
+for data in native/data "$game/data"; do
+    mv "$data/shot.wav" "$data/shot.wav.kept"
+    cp huge-chunk.wav "$data/shot.wav"
+done
+cp first-wave.replay huge-chunk.replay
+play huge-chunk
+for data in native/data "$game/data"; do
+    mv "$data/shot.wav.kept" "$data/shot.wav"
 done
 
 # The restart replay sets a best score; the next start of the program shows it on the title.
