@@ -491,6 +491,13 @@ bool Pass(bool (*frame)()) {
         Present();
         ScheduleNextFrame();
     }
+#ifdef __EMSCRIPTEN__
+    // The page reads a trace as it comes (its status, the browser test): each pass's Frames are
+    // written out at once rather than when the buffer fills, seconds later.
+    if (due > 0) {
+        FlushTrace();
+    }
+#endif
     return true;
 }
 

@@ -94,7 +94,7 @@ try {
     await page.goto(url);
     await waitFor(titleShown);
     const ready = await page.evaluate(() => window.gameStatus.loadedMs);
-    console.log(`     navigation to title: ${Date.now() - started} ms (game started at ${ready} ms)`);
+    console.log(`     navigation to title: ${Date.now() - started} ms (runtime ready at ${ready} ms)`);
     // The green bar under the title, black above it.
     const bar = await pixel(350, 475);
     const above = await pixel(350, 465);
