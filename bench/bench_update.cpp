@@ -112,13 +112,13 @@ void BM_BusyReplay(benchmark::State& state) {
         std::uint64_t before = Allocations();
         bool first = true;
         while (kit::BeginFrame()) {
-            const GameState stateBefore = gameState;
+            const GameState stateBefore = seams::CurrentGameState();
             const double start = ThreadMicros();
             UpdateFrame();
             const double us = ThreadMicros() - start;
             DrawFrame();
             Phase phase = Title;
-            if (gameState == GameState::Play) {
+            if (seams::CurrentGameState() == GameState::Play) {
                 phase = IsPlayerAlive() ? Play : Dead;
             } else if (stateBefore == GameState::Play) {
                 phase = Dead; // the Frame whose R went back to the title

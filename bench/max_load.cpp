@@ -13,7 +13,7 @@
 
 void FillEveryPool() {
     ResetGame();
-    gameState = GameState::Play;
+    seams::SetGameState(GameState::Play);
     Level = 60;
     Player& ship = seams::SetUpShip();
     ship.hp = 1000000; // the bullets raining on it must not end the game

@@ -2,16 +2,18 @@
 // polling (the kit is never asked to loop) and the stop at game over.
 #include "audio/music.h"
 
+#include "audio/music_state.h"
 #include "audio/sound_bank.h"
 
 #include <cstddef>
 
-int musicState = 210;
+MusicState musicState;
 
 namespace {
 
-constexpr int MusicIdle = 210;
-constexpr int MusicJingle = 1;
+using enum MusicPhase;
+
+MusicPhase& phase = musicState.kept.phase;
 
 // A failed is-playing test counts as playing here, so a missing track is never started and a
 // missing jingle holds back every track after the first.
@@ -21,72 +23,70 @@ bool MusicAndJingleSilent(int track) {
 
 // Entering a band: the track below is cut off, and the jingle plays once the state still shows
 // the band below.
-void EnterBand(int lowerTrack, int lowerBandState) {
+void EnterBand(int lowerTrack, MusicPhase lowerBand) {
     StopIfPlaying(musicTracks[std::size_t(lowerTrack)]);
-    if (musicState == lowerBandState && IsSilent(quorvSound)) {
+    if (phase == lowerBand && IsSilent(quorvSound)) {
         kit::PlaySound(quorvSound);
-        musicState = MusicJingle;
+        phase = Jingle;
     }
 }
 
 // After the jingle, and whenever the band's track has ended: start it from the beginning.
-void StartBandTrack(int track, int bandState) {
+void StartBandTrack(int track, MusicPhase band) {
     if (MusicAndJingleSilent(track)) {
         kit::PlaySound(musicTracks[std::size_t(track)]);
-        musicState = bandState;
+        phase = band;
     }
 }
 
 } // namespace
 
 void ResetMusic() {
-    musicState = MusicIdle;
+    phase = Idle;
 }
 
 void UpdateMusic(int level) {
-    if (musicState == MusicIdle) {
-        musicState = 0;
-    } else if (musicState > 10) {
-        return;
+    if (phase == Idle) {
+        phase = Band0;
     }
-    // Each test reads the state left by the ones before it.
+    // Each test reads the phase left by the ones before it.
     if (level >= 100) {
-        EnterBand(3, 3);
+        EnterBand(3, Band3);
     }
     if (level >= 75 && level <= 99) {
-        EnterBand(2, 4);
+        EnterBand(2, Band2);
     }
     if (level >= 50 && level <= 74) {
-        EnterBand(1, 5);
+        EnterBand(1, Band1);
     }
     if (level >= 25 && level <= 49) {
-        EnterBand(0, 0);
+        EnterBand(0, Band0);
     }
     if (level >= 0 && level <= 24) {
-        // The first band has no jingle: its track just repeats (the state stays 0).
+        // The first band has no jingle: its track just repeats (the phase stays Band0).
         if (IsSilent(musicTracks[0])) {
             kit::PlaySound(musicTracks[0]);
         }
     }
-    if (musicState < 1) {
+    if (phase == Band0) {
         return;
     }
     if (level >= 100) {
-        StartBandTrack(4, 2);
+        StartBandTrack(4, Band4);
     }
     if (level >= 75 && level <= 99) {
-        StartBandTrack(3, 3);
+        StartBandTrack(3, Band3);
     }
     if (level >= 50 && level <= 74) {
-        StartBandTrack(2, 4);
+        StartBandTrack(2, Band2);
     }
     if (level >= 25 && level <= 49) {
-        StartBandTrack(1, 5);
+        StartBandTrack(1, Band1);
     }
 }
 
 void StopMusic() {
-    musicState = MusicIdle;
+    phase = Idle;
     // The effects are left alone: only the jingle and the tracks.
     StopIfPlaying(quorvSound);
     for (const kit::SoundHandle track : musicTracks) {

@@ -1,6 +1,7 @@
 // frame.cpp -- one Frame (update, then draw), the game states and the full reset.
 #include "frame/frame.h"
 
+#include "frame/frame_state.h"
 #include "frame/title.h"
 
 #include "audio/music.h"
@@ -20,9 +21,11 @@
 #include "shared/game_record.h"
 #include "shared/key_hold.h"
 
-GameState gameState = GameState::Title;
+FrameState frameState;
 
 namespace {
+
+GameState& gameState = frameState.game.gameState;
 
 void DrawPlay() {
     // Later draws cover earlier ones.
@@ -61,14 +64,13 @@ void DrawFrame() {
 }
 
 void CopyAfterInvaders() {
-    shownScore = score;
-    sceneryLevel = Level;
+    ShowScore(score);
+    SetSceneryLevel(Level);
 }
 
 void CopyAfterShip() {
-    shownShipType = CurrentShipType();
-    shownQuorvLevel = QuorvLevel();
-    sceneryQuorvLevel = QuorvLevel();
+    ShowShip(CurrentShipType(), QuorvLevel());
+    SetSceneryQuorvLevel(QuorvLevel());
 }
 
 void UpdateFrame() {
@@ -104,7 +106,7 @@ void UpdateFrame() {
 
 void ResetGame() {
     ClearHitRegistry();
-    gameState = GameState::Title;
+    frameState.game = {}; // on the title
     LoadHud();
     LoadExplosionImages();
     LoadPlayer();

@@ -5,8 +5,6 @@
 
 enum class GameState { Title = 0, Play = 1 };
 
-extern GameState gameState;
-
 // The game as the platform's loop sees it (kit::RunLoop).
 void StartGame(); // the first full reset and the sound bank, once the kit has started
 void RunFrame();  // one Frame: the update pass, then the title or the play draw pass

@@ -4,35 +4,35 @@
 #include "data/data_files.h"
 
 #include "kit/kit.h"
+#include "player/hud_state.h"
 
-#include <array>
-
-int shownScore = 0;
-int shownQuorvLevel = 0;
-ShipType shownShipType = ShipType::Normal;
-
-namespace {
-
-// The icons of the Danmaku, Speed and Snyper specials.
-std::array<kit::GraphicHandle, 3> specialIcons = {-1, -1, -1};
-
-} // namespace
+HudState hudState;
 
 void LoadHud() {
-    shownScore = 0;
-    shownQuorvLevel = 0;
-    shownShipType = ShipType::Normal;
-    specialIcons[0] = kit::LoadGraph(data_files::SpecialIcons[0]);
-    specialIcons[1] = kit::LoadGraph(data_files::SpecialIcons[1]);
-    specialIcons[2] = kit::LoadGraph(data_files::SpecialIcons[2]);
+    hudState.game = {};
+    std::array<kit::GraphicHandle, 3>& icons = hudState.specialIcons;
+    icons[0] = kit::LoadGraph(data_files::SpecialIcons[0]);
+    icons[1] = kit::LoadGraph(data_files::SpecialIcons[1]);
+    icons[2] = kit::LoadGraph(data_files::SpecialIcons[2]);
+}
+
+void ShowScore(int score) {
+    hudState.game.score = score;
+}
+
+void ShowShip(ShipType shipType, int quorvLevel) {
+    hudState.game.shipType = shipType;
+    hudState.game.quorvLevel = quorvLevel;
 }
 
 void DrawScorePanel() {
+    const HudState::Game& shown = hudState.game;
+    const std::array<kit::GraphicHandle, 3>& specialIcons = hudState.specialIcons;
     const kit::Rgb white{255, 255, 255};
-    kit::DrawFormatText(100, 50, white, "SCORE: %d", shownScore);
-    kit::DrawFormatText(500, 650, white, "QUORV: %d", shownQuorvLevel);
+    kit::DrawFormatText(100, 50, white, "SCORE: %d", shown.score);
+    kit::DrawFormatText(500, 650, white, "QUORV: %d", shown.quorvLevel);
     // The Danmaku panel draws its icon before the word, the others after it.
-    switch (shownShipType) {
+    switch (shown.shipType) {
     case ShipType::Normal:
         kit::DrawText(50, 600, white, "TYPE: NORMAL");
         break;

@@ -3,9 +3,9 @@
 
 #include "player/player.h"
 
-extern int shownScore;         // copied by the frame right after UpdateInvaders
-extern int shownQuorvLevel;    // copied by the frame right after UpdatePlayer
-extern ShipType shownShipType; // copied by the frame right after UpdatePlayer
-
 void LoadHud(); // first module reset: zero the copies, load the special icons
 void DrawScorePanel();
+
+// The copies, taken by the frame in every play Frame.
+void ShowScore(int score);                        // right after UpdateInvaders
+void ShowShip(ShipType shipType, int quorvLevel); // right after UpdatePlayer, dead or alive

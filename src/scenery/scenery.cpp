@@ -4,46 +4,23 @@
 #include "data/data_files.h"
 
 #include "kit/kit.h"
+#include "scenery/scenery_state.h"
 #include "shared/slot_pool.h"
 
 #include <array>
 #include <cstddef>
 
-int sceneryLevel = 0;
-int sceneryQuorvLevel = 0;
+SceneryState sceneryState;
 
 namespace {
 
-enum SceneryKind { Bar = 0, Cloud = 1, Dust = 2, Rock = 3 };
+using enum SceneryKind;
 
-struct SceneryItem {
-    bool alive = false;
-    int x = 0; // left edge
-    int y = 0; // top edge
-    int kind = Bar;
-};
+// The parts every function here works on.
+SceneryState::Game& scenery = sceneryState.game;
+std::array<SceneryItem, SceneryState::Items>& sceneryPool = sceneryState.sceneryPool;
 
-constexpr int SceneryItemCount = 50;
-
-std::array<SceneryItem, SceneryItemCount> sceneryPool;
-
-// Indexed by kind; a bar is a plain rectangle and has no image.
-std::array<kit::GraphicHandle, 4> sceneryImages = {-1, -1, -1, -1};
-std::array<kit::GraphicHandle, 4> backdropImages = {-1, -1, -1, -1};
-
-// Everything here starts again with every reset (LoadScenery); the items are cleared with it.
-struct SceneryGame {
-    bool startLayoutPlaced = false;
-    int spawnTimer = 0;
-    int spawnInterval = 60;
-    int backdropState = 0; // backdrop image 0..3, -1 for none
-    int backdropTimer = 0;
-    int backdropOffset = 0; // pixels the backdrop has crept down
-};
-
-SceneryGame scenery;
-
-void PlaceItem(SceneryItem& item, int kind, int x, int y) {
+void PlaceItem(SceneryItem& item, SceneryKind kind, int x, int y) {
     item.alive = true;
     item.x = x;
     item.y = y;
@@ -75,16 +52,24 @@ void LoadScenery() {
     for (SceneryItem& item : sceneryPool) {
         item.alive = false;
     }
-    sceneryLevel = 0;
-    sceneryQuorvLevel = 0;
     scenery = {};
-    sceneryImages[Cloud] = kit::LoadGraph(data_files::Cloud);
-    sceneryImages[Dust] = kit::LoadGraph(data_files::Dust);
-    sceneryImages[Rock] = kit::LoadGraph(data_files::Rock);
+    std::array<kit::GraphicHandle, 4>& sceneryImages = sceneryState.sceneryImages;
+    std::array<kit::GraphicHandle, 4>& backdropImages = sceneryState.backdropImages;
+    sceneryImages[std::size_t(Cloud)] = kit::LoadGraph(data_files::Cloud);
+    sceneryImages[std::size_t(Dust)] = kit::LoadGraph(data_files::Dust);
+    sceneryImages[std::size_t(Rock)] = kit::LoadGraph(data_files::Rock);
     backdropImages[0] = kit::LoadGraph(data_files::Backdrops[0]);
     backdropImages[1] = kit::LoadGraph(data_files::Backdrops[1]);
     backdropImages[2] = kit::LoadGraph(data_files::Backdrops[2]);
     backdropImages[3] = kit::LoadGraph(data_files::Backdrops[3]);
+}
+
+void SetSceneryLevel(int level) {
+    scenery.level = level;
+}
+
+void SetSceneryQuorvLevel(int quorvLevel) {
+    scenery.quorvLevel = quorvLevel;
 }
 
 void SpawnScenery() {
@@ -98,12 +83,12 @@ void SpawnScenery() {
     if (scenery.spawnTimer <= scenery.spawnInterval) {
         ++scenery.spawnTimer;
     }
-    if (sceneryLevel < 2 || scenery.spawnTimer < scenery.spawnInterval) {
+    if (scenery.level < 2 || scenery.spawnTimer < scenery.spawnInterval) {
         return;
     }
     scenery.spawnTimer = 0;
-    if (sceneryLevel == 48 || sceneryLevel == 49 || sceneryLevel == 50 || sceneryLevel == 99 ||
-        sceneryLevel == 100) {
+    if (scenery.level == 48 || scenery.level == 49 || scenery.level == 50 || scenery.level == 99 ||
+        scenery.level == 100) {
         return;
     }
     SceneryItem* first = FindFreeSlot(sceneryPool);
@@ -111,18 +96,18 @@ void SpawnScenery() {
     const int a = kit::Random(800);
     const int b = kit::Random(40);
     int c = 0;
-    if (sceneryLevel > 50) {
-        c = sceneryLevel <= 100 ? kit::Random(30) : kit::Random(40);
+    if (scenery.level > 50) {
+        c = scenery.level <= 100 ? kit::Random(30) : kit::Random(40);
     }
     const int e = kit::Random(400);
     const int f = kit::Random(300);
-    int kind = Cloud;
-    if (sceneryLevel > 100) {
+    SceneryKind kind = Cloud;
+    if (scenery.level > 100) {
         kind = Rock;
-    } else if (sceneryLevel > 50) {
+    } else if (scenery.level > 50) {
         kind = Dust;
     }
-    scenery.spawnInterval = sceneryLevel <= 50 ? b + 120 : c + 20;
+    scenery.spawnInterval = scenery.level <= 50 ? b + 120 : c + 20;
     if (first != nullptr) {
         PlaceItem(*first, kind, a - 300, -100);
     }
@@ -137,13 +122,13 @@ void MoveScenery() {
         if (!item.alive) {
             continue;
         }
-        if (sceneryLevel > 50) {
+        if (scenery.level > 50) {
             item.y += 1;
-        } else if (sceneryQuorvLevel >= 2 && sceneryLevel >= 2) {
+        } else if (scenery.quorvLevel >= 2 && scenery.level >= 2) {
             item.y += 3;
         }
-        if (item.y >= 800 || (item.kind == Bar && sceneryLevel >= 50) ||
-            (item.kind == Cloud && sceneryLevel >= 100)) {
+        if (item.y >= 800 || (item.kind == Bar && scenery.level >= 50) ||
+            (item.kind == Cloud && scenery.level >= 100)) {
             item.alive = false;
         }
     }
@@ -155,9 +140,9 @@ void MoveScenery() {
         return;
     }
     scenery.backdropOffset += 2;
-    if (sceneryLevel > 100) {
+    if (scenery.level > 100) {
         AdvanceBackdropStage();
-    } else if (sceneryLevel > 50) {
+    } else if (scenery.level > 50) {
         scenery.backdropState = 1;
     }
     scenery.backdropTimer = 0;
@@ -171,12 +156,12 @@ void DrawScenery() {
         if (item.kind == Bar) {
             kit::DrawBox(0, item.y, 1100, item.y + 10, {0, 150, 0}, true);
         } else {
-            kit::DrawGraph(item.x, item.y, sceneryImages[std::size_t(item.kind)]);
+            kit::DrawGraph(item.x, item.y, sceneryState.sceneryImages[std::size_t(item.kind)]);
         }
     }
     // Drawn last, so the backdrop covers the items.
-    if (sceneryLevel > 50 && scenery.backdropState >= 0) {
+    if (scenery.level > 50 && scenery.backdropState >= 0) {
         kit::DrawRotaGraph(350, 350 + scenery.backdropOffset, 4.3, 0.0,
-                           backdropImages[std::size_t(scenery.backdropState)]);
+                           sceneryState.backdropImages[std::size_t(scenery.backdropState)]);
     }
 }

@@ -2,21 +2,17 @@
 #include "shared/key_hold.h"
 
 #include "kit/kit.h"
+#include "shared/key_hold_state.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 
-namespace {
-
-std::array<std::int32_t, 256> keyHoldTable{};
-
-} // namespace
+KeyHoldState keyHoldState;
 
 void CountHeldKeys() {
-    for (int k = 0; k < 256; ++k) {
-        std::int32_t& counter = keyHoldTable[std::size_t(k)];
+    for (int k = 0; k < KeyHoldState::Keys; ++k) {
+        std::int32_t& counter = keyHoldState.kept.held[std::size_t(k)];
         if (!kit::IsKeyDown(k)) {
             counter = 0;
         } else if (counter < std::numeric_limits<std::int32_t>::max()) {
@@ -27,5 +23,5 @@ void CountHeldKeys() {
 }
 
 int KeyHold(int scanCode) {
-    return keyHoldTable[std::size_t(scanCode & 0xFF)];
+    return keyHoldState.kept.held[std::size_t(scanCode & 0xFF)];
 }

@@ -5,6 +5,7 @@
 #include "audio/sound_bank.h"
 #include "kit/kit.h"
 #include "kit/kit_setup.h"
+#include "seams/seams.h"
 #include "shared/game_record.h"
 #include "support/game_dir.h"
 #include "support/kit_session.h"
@@ -41,6 +42,12 @@ std::string Stop(const std::string& name) {
 
 std::string Track(int t) {
     return "bgm" + std::to_string(t) + ".wav";
+}
+
+using enum MusicPhase;
+
+MusicPhase Phase() {
+    return seams::CurrentMusicPhase();
 }
 
 class MusicTest : public ::testing::Test {
@@ -81,16 +88,16 @@ class MusicTest : public ::testing::Test {
 };
 
 TEST_F(MusicTest, FirstBandStartsAtOnceAndRepeats) {
-    EXPECT_EQ(musicState, 210);
+    EXPECT_EQ(Phase(), Idle);
     EXPECT_EQ(PlayFrame(), Play(Track(0)));
-    EXPECT_EQ(musicState, 0);
+    EXPECT_EQ(Phase(), Band0);
     // Started in Frame 1, it plays through Frame 50 and starts again in Frame 51.
     for (int pass = 1; pass <= 3; ++pass) {
         for (int frame = 1; frame < TrackFrames[0]; ++frame) {
             ASSERT_EQ(PlayFrame(), "") << "pass " << pass << ", Frame " << frame;
         }
         EXPECT_EQ(PlayFrame(), Play(Track(0))) << "pass " << pass;
-        EXPECT_EQ(musicState, 0);
+        EXPECT_EQ(Phase(), Band0);
     }
 }
 
@@ -99,10 +106,12 @@ TEST_F(MusicTest, EachBandBoundaryCutsTheTrackPlaysTheJingleThenTheNextTrack) {
     struct Boundary {
         int below, above;       // the Levels either side
         int oldTrack, newTrack; // the track cut off and the one that follows the jingle
-        int oldState, newState;
+        MusicPhase oldPhase, newPhase;
     };
-    const Boundary boundaries[] = {
-        {24, 25, 0, 1, 0, 5}, {49, 50, 1, 2, 5, 4}, {74, 75, 2, 3, 4, 3}, {99, 100, 3, 4, 3, 2}};
+    const Boundary boundaries[] = {{24, 25, 0, 1, Band0, Band1},
+                                   {49, 50, 1, 2, Band1, Band2},
+                                   {74, 75, 2, 3, Band2, Band3},
+                                   {99, 100, 3, 4, Band3, Band4}};
     Level = 24;
     ASSERT_EQ(PlayFrame(), Play(Track(0)));
     for (const Boundary& b : boundaries) {
@@ -111,28 +120,28 @@ TEST_F(MusicTest, EachBandBoundaryCutsTheTrackPlaysTheJingleThenTheNextTrack) {
         for (int frame = 0; frame < 10; ++frame) {
             ASSERT_EQ(PlayFrame(), "") << "Level " << b.below;
         }
-        ASSERT_EQ(musicState, b.oldState);
+        ASSERT_EQ(Phase(), b.oldPhase);
         Level = b.above;
-        std::vector<int> states;
+        std::vector<MusicPhase> phases;
         EXPECT_EQ(PlayFrame(), Stop(Track(b.oldTrack)) + Play("quorv.wav")) << "Level " << b.above;
-        states.push_back(musicState);
+        phases.push_back(Phase());
         // The jingle plays out; the new track starts in the first Frame it is silent.
         for (int frame = 1; frame < JingleFrames; ++frame) {
             ASSERT_EQ(PlayFrame(), "") << "Level " << b.above << ", Frame " << frame;
-            states.push_back(musicState);
+            phases.push_back(Phase());
         }
         EXPECT_EQ(PlayFrame(), Play(Track(b.newTrack))) << "Level " << b.above;
-        states.push_back(musicState);
-        EXPECT_EQ(states.front(), 1);
-        EXPECT_EQ(states.back(), b.newState);
-        EXPECT_EQ(std::vector<int>(states.begin(), states.end() - 1),
-                  std::vector<int>(std::size_t(JingleFrames), 1));
+        phases.push_back(Phase());
+        EXPECT_EQ(phases.front(), Jingle);
+        EXPECT_EQ(phases.back(), b.newPhase);
+        EXPECT_EQ(std::vector<MusicPhase>(phases.begin(), phases.end() - 1),
+                  std::vector<MusicPhase>(std::size_t(JingleFrames), Jingle));
         // The new track repeats; the old one, already silent, is not stopped again.
         for (int frame = 1; frame < TrackFrames[b.newTrack]; ++frame) {
             ASSERT_EQ(PlayFrame(), "") << "Level " << b.above << ", Frame " << frame;
         }
         EXPECT_EQ(PlayFrame(), Play(Track(b.newTrack))) << "Level " << b.above;
-        EXPECT_EQ(musicState, b.newState);
+        EXPECT_EQ(Phase(), b.newPhase);
     }
     // Far above 100, track 4 keeps repeating.
     Level = 150;
@@ -140,7 +149,7 @@ TEST_F(MusicTest, EachBandBoundaryCutsTheTrackPlaysTheJingleThenTheNextTrack) {
         std::string sounds;
         EXPECT_EQ(FramesUntilSound(200, sounds), TrackFrames[4]);
         EXPECT_EQ(sounds, Play(Track(4)));
-        EXPECT_EQ(musicState, 2);
+        EXPECT_EQ(Phase(), Band4);
     }
 }
 
@@ -153,7 +162,7 @@ TEST_F(MusicTest, LevelsInsideABandStopTheLowerTrackEveryFrame) {
     ASSERT_EQ(sounds, Play(Track(1)));
     kit::PlaySound(musicTracks[0]);
     EXPECT_EQ(PlayFrame(), Stop(Track(0)));
-    EXPECT_EQ(musicState, 5);
+    EXPECT_EQ(Phase(), Band1);
 }
 
 TEST_F(MusicTest, DeadPhaseStopsTheMusicInTheSameFrame) {
@@ -162,7 +171,7 @@ TEST_F(MusicTest, DeadPhaseStopsTheMusicInTheSameFrame) {
     PlayFrame();
     // The ship is destroyed: the update still runs first, then the stop.
     EXPECT_EQ(PlayFrame(true), Stop(Track(0)));
-    EXPECT_EQ(musicState, 210);
+    EXPECT_EQ(Phase(), Idle);
     // Every dead Frame, by band: below 25 track 0 restarts and stops, 25 to 49 the jingle does,
     // from 50 on nothing starts at all.
     const std::tuple<int, std::string> cases[] = {
@@ -178,13 +187,13 @@ TEST_F(MusicTest, DeadPhaseStopsTheMusicInTheSameFrame) {
         Level = level;
         for (int frame = 0; frame < 3; ++frame) {
             EXPECT_EQ(PlayFrame(true), sounds) << "Level " << level;
-            EXPECT_EQ(musicState, 210);
+            EXPECT_EQ(Phase(), Idle);
         }
     }
     // After the restart the next game's first play Frame starts track 0 again.
     Level = 0;
     EXPECT_EQ(PlayFrame(), Play(Track(0)));
-    EXPECT_EQ(musicState, 0);
+    EXPECT_EQ(Phase(), Band0);
 }
 
 TEST_F(MusicTest, StopMusicStopsOnlyThePlayingMusicInOrder) {
@@ -193,11 +202,11 @@ TEST_F(MusicTest, StopMusicStopsOnlyThePlayingMusicInOrder) {
     kit::PlaySound(musicTracks[3]);
     kit::PlaySound(musicTracks[1]);
     kit::PlaySound(quorvSound);
-    musicState = 4;
+    seams::SetMusicPhase(Band2);
     session.ClearTrace();
     StopMusic();
     EXPECT_EQ(session.Since(), Stop("quorv.wav") + Stop(Track(1)) + Stop(Track(3)));
-    EXPECT_EQ(musicState, 210);
+    EXPECT_EQ(Phase(), Idle);
     EXPECT_EQ(kit::SoundState(shotSound), 1);
     EXPECT_EQ(kit::SoundState(bombSound), 1);
 }
@@ -220,7 +229,7 @@ TEST_F(MusicWithoutJingleTest, MusicNeverLeavesTrackZero) {
         Level = level;
         for (int frame = 0; frame < 200; ++frame) {
             ASSERT_EQ(PlayFrame(), "") << "Level " << level;
-            ASSERT_EQ(musicState, 0);
+            ASSERT_EQ(Phase(), Band0);
         }
     }
     // The stop at game over skips the missing jingle.
@@ -242,12 +251,12 @@ TEST_F(MusicWithoutTrackOneTest, AMissingTrackIsNeverStartedAndTheStateWaits) {
     EXPECT_EQ(PlayFrame(), Play("quorv.wav"));
     for (int frame = 0; frame < 300; ++frame) {
         ASSERT_EQ(PlayFrame(), "");
-        ASSERT_EQ(musicState, 1);
+        ASSERT_EQ(Phase(), Jingle);
     }
-    // In the next band the state 1 lets track 2 start at once, with no jingle.
+    // In the next band the jingle phase lets track 2 start at once, with no jingle.
     Level = 50;
     EXPECT_EQ(PlayFrame(), Play(Track(2)));
-    EXPECT_EQ(musicState, 4);
+    EXPECT_EQ(Phase(), Band2);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The score panel: the copies it draws, and its layout for each ship type.
 #include "player/hud.h"
+#include "seams/seams.h"
 #include "support/player_session.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +20,12 @@ std::string PanelOf(const std::string& frame) {
 
 TEST(ScorePanel, ResetZeroesTheCopies) {
     test::PlayerSession game;
-    shownScore = 900;
-    shownQuorvLevel = 3;
-    shownShipType = ShipType::Speed;
+    ShowScore(900);
+    ShowShip(ShipType::Speed, 3);
     LoadHud();
-    EXPECT_EQ(shownScore, 0);
-    EXPECT_EQ(shownQuorvLevel, 0);
-    EXPECT_EQ(int(shownShipType), 0);
+    EXPECT_EQ(seams::Hud().game.score, 0);
+    EXPECT_EQ(seams::Hud().game.quorvLevel, 0);
+    EXPECT_EQ(seams::Hud().game.shipType, ShipType::Normal);
 }
 
 TEST(ScorePanel, LayoutFollowsTheShipType) {
@@ -44,7 +44,7 @@ TEST(ScorePanel, LayoutFollowsTheShipType) {
         test::PlayerSession game;
         game.Ship().shipType = ShipType(type);
         game.Ship().quorvLevel = 7;
-        shownScore = 1234; // the invaders' copy
+        ShowScore(1234); // the frame's copy after the invaders
         EXPECT_EQ(PanelOf(game.Frame()), panels[type]) << "type " << type;
     }
 }

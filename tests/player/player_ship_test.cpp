@@ -5,6 +5,7 @@
 #include "player/hud.h"
 #include "player/player.h"
 #include "scenery/scenery.h"
+#include "seams/seams.h"
 #include "support/player_session.h"
 
 #include <gtest/gtest.h>
@@ -169,9 +170,9 @@ TEST(PlayerShip, PublishesItsPositionAndCopiesEveryFrame) {
     EXPECT_EQ(EntryX(HitGroup::PlayerShip, 0), 310);
     EXPECT_EQ(EntryY(HitGroup::PlayerShip, 0), 490);
     EXPECT_FALSE(IsClear(HitGroup::PlayerShip, 310, 490, 1, 1));
-    EXPECT_EQ(shownQuorvLevel, 3);
-    EXPECT_EQ(sceneryQuorvLevel, 3);
-    EXPECT_EQ(int(shownShipType), 2);
+    EXPECT_EQ(seams::Hud().game.quorvLevel, 3);
+    EXPECT_EQ(seams::Scenery().game.quorvLevel, 3);
+    EXPECT_EQ(seams::Hud().game.shipType, ShipType::Speed);
 }
 
 TEST(PlayerShip, ADestroyedShipOnlyPublishesAndStaysInTheRegistry) {
@@ -191,7 +192,7 @@ TEST(PlayerShip, ADestroyedShipOnlyPublishesAndStaysInTheRegistry) {
     EXPECT_EQ(ship.moveCount, 3);
     EXPECT_FALSE(IsPlayerAlive());
     EXPECT_FALSE(IsClear(HitGroup::PlayerShip, 315, 500, 20, 5));
-    EXPECT_EQ(shownQuorvLevel, 4);
+    EXPECT_EQ(seams::Hud().game.quorvLevel, 4);
 }
 
 TEST(PlayerShip, AfterARestartTheShipMorphsFromItsLastShape) {

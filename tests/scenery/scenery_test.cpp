@@ -4,6 +4,7 @@
 
 #include "kit/kit.h"
 #include "kit/random.h"
+#include "seams/seams.h"
 #include "support/game_dir.h"
 #include "support/kit_session.h"
 #include "support/scenery_mirror.h"
@@ -123,8 +124,8 @@ TEST_F(SceneryTest, NothingMovesOrSpawnsAtLevelsZeroAndOne) {
     for (const int level : {0, 1}) {
         for (const int quorv : {0, 2, 7}) {
             LoadScenery();
-            sceneryLevel = level;
-            sceneryQuorvLevel = quorv;
+            SetSceneryLevel(level);
+            SetSceneryQuorvLevel(quorv);
             for (int frame = 1; frame <= 600; ++frame) {
                 ASSERT_EQ(PlayFrame(), StartLayout(0))
                     << "Level " << level << ", QUORV " << quorv << ", Frame " << frame;
@@ -152,8 +153,8 @@ TEST_F(SceneryTest, FirstFrameByLevel) {
     };
     for (const auto& [level, quorv, drawing] : cases) {
         LoadScenery();
-        sceneryLevel = level;
-        sceneryQuorvLevel = quorv;
+        SetSceneryLevel(level);
+        SetSceneryQuorvLevel(quorv);
         EXPECT_EQ(PlayFrame(), drawing) << "Level " << level << ", QUORV " << quorv;
     }
     ExpectDrawsInStep("the first Frame never spawns");
@@ -163,7 +164,7 @@ TEST_F(SceneryTest, NoSpawnsAtLevels48To50And99To100) {
     for (const int level : {48, 49, 50, 99, 100}) {
         Reseed();
         LoadScenery();
-        sceneryLevel = level;
+        SetSceneryLevel(level);
         for (int frame = 1; frame <= 500; ++frame) {
             std::string expected;
             if (level <= 49) {
@@ -181,12 +182,12 @@ TEST_F(SceneryTest, NoSpawnsAtLevels48To50And99To100) {
 }
 
 TEST_F(SceneryTest, TimerRestartsAtLevelsWithoutSpawnsAndTheIntervalStays) {
-    sceneryLevel = 48;
+    SetSceneryLevel(48);
     for (int frame = 1; frame <= 90; ++frame) {
         EXPECT_EQ(PlayFrame(), StartLayout(0)) << "Frame " << frame;
     }
     // The timer went back to 0 in Frame 60 and stands at 30; the interval is still 60.
-    sceneryLevel = 47;
+    SetSceneryLevel(47);
     for (int frame = 91; frame < 120; ++frame) {
         EXPECT_EQ(PlayFrame(), StartLayout(0)) << "Frame " << frame;
     }
@@ -203,7 +204,7 @@ TEST_F(SceneryTest, FirstSpawnComesWithLevelTwoAfterTheTimerWaited) {
     for (int frame = 1; frame <= 200; ++frame) {
         PlayFrame();
     }
-    sceneryLevel = 2;
+    SetSceneryLevel(2);
     const int a = mirror.Random(800);
     const int b = mirror.Random(40);
     const int e = mirror.Random(400);
@@ -225,7 +226,7 @@ TEST_F(SceneryTest, FirstSpawnComesWithLevelTwoAfterTheTimerWaited) {
 }
 
 TEST_F(SceneryTest, CloudsPileUpOutOfSightUntilQuorvLevelTwo) {
-    sceneryLevel = 2;
+    SetSceneryLevel(2);
     std::array<ExpectedItem, 50> items{};
     items[0] = {true, 0, 560, 0};
     items[1] = {true, 50, 100, 1};
@@ -259,7 +260,7 @@ TEST_F(SceneryTest, CloudsPileUpOutOfSightUntilQuorvLevelTwo) {
     ExpectDrawsInStep("spawns with no free item still draw four numbers");
 
     // Every item streams down together, 3 pixels a Frame, once the QUORV level reaches 2.
-    sceneryQuorvLevel = 2;
+    SetSceneryQuorvLevel(2);
     for (int step = 1; step <= 3; ++step) {
         for (ExpectedItem& item : items) {
             item.y += 3;
@@ -275,7 +276,7 @@ TEST_F(SceneryTest, DustAndRocksComeInPairsWithShortIntervals) {
     for (const auto& [level, image, cRange] : cases) {
         Reseed();
         LoadScenery();
-        sceneryLevel = level;
+        SetSceneryLevel(level);
         const std::string prefix = "I data/" + image;
         for (int frame = 1; frame < 60; ++frame) {
             ASSERT_EQ(LinesStartingWith(PlayFrame(), prefix), "") << "Level " << level;
@@ -307,8 +308,8 @@ TEST_F(SceneryTest, DustAndRocksComeInPairsWithShortIntervals) {
 
 TEST_F(SceneryTest, ItemsLeaveAtTheBottom) {
     // Level 49 with QUORV 2 moves 3 pixels a Frame: the bar reaches 800 exactly in Frame 80.
-    sceneryLevel = 49;
-    sceneryQuorvLevel = 2;
+    SetSceneryLevel(49);
+    SetSceneryQuorvLevel(2);
     for (int frame = 1; frame <= 260; ++frame) {
         const int dy = 3 * frame;
         std::string expected;
@@ -327,7 +328,7 @@ TEST_F(SceneryTest, ItemsLeaveAtTheBottom) {
 }
 
 TEST_F(SceneryTest, CloudsVanishAtLevel100WhileDustStays) {
-    sceneryLevel = 60;
+    SetSceneryLevel(60);
     std::string drawing;
     for (int frame = 1; frame <= 60; ++frame) {
         drawing = PlayFrame();
@@ -335,7 +336,7 @@ TEST_F(SceneryTest, CloudsVanishAtLevel100WhileDustStays) {
     const std::string dust = LinesStartingWith(drawing, "I data/sdust.png");
     ASSERT_EQ(LineCount(dust), 2);
     ASSERT_EQ(LineCount(LinesStartingWith(drawing, "I data/cloud.png")), 2);
-    sceneryLevel = 100;
+    SetSceneryLevel(100);
     drawing = PlayFrame();
     EXPECT_EQ(LinesStartingWith(drawing, "I data/cloud.png"), "");
     // The dust moved on by one pixel.
@@ -360,7 +361,7 @@ TEST_F(SceneryTest, BackdropStagesAboveLevel100) {
         }
     };
     // Straight above 100 from the reset: image 0, none, image 2 at offset 0, image 3 for good.
-    sceneryLevel = 101;
+    SetSceneryLevel(101);
     check({{1, 59, Backdrop("earth1.png", 0)},
            {60, 119, ""},
            {120, 179, Backdrop("belt1.png", 0)},
@@ -370,9 +371,9 @@ TEST_F(SceneryTest, BackdropStagesAboveLevel100) {
 
     // Through the dust levels first: image 1 is the first stage to leave.
     LoadScenery();
-    sceneryLevel = 60;
+    SetSceneryLevel(60);
     check({{1, 59, Backdrop("earth1.png", 0)}, {60, 60, Backdrop("earth2.png", 2)}});
-    sceneryLevel = 101;
+    SetSceneryLevel(101);
     check({{61, 119, Backdrop("earth2.png", 2)},
            {120, 179, Backdrop("earth1.png", 4)},
            {180, 239, ""},
@@ -386,7 +387,7 @@ TEST_F(SceneryTest, BackdropOffsetGrowsFromTheResetWhileHidden) {
         ASSERT_EQ(LinesStartingWith(PlayFrame(), "J "), "") << "Frame " << frame;
     }
     // Ten steps have passed at Level 0: the backdrop shows up 20 pixels low.
-    sceneryLevel = 51;
+    SetSceneryLevel(51);
     for (int frame = 601; frame <= 659; ++frame) {
         ASSERT_EQ(LinesStartingWith(PlayFrame(), "J "), Backdrop("earth1.png", 20))
             << "Frame " << frame;
@@ -399,13 +400,13 @@ TEST_F(SceneryTest, BackdropOffsetGrowsFromTheResetWhileHidden) {
 }
 
 TEST_F(SceneryTest, ResetBringsBackTheStartLayoutAndTimers) {
-    sceneryLevel = 120;
+    SetSceneryLevel(120);
     for (int frame = 1; frame <= 500; ++frame) {
         PlayFrame();
     }
     LoadScenery();
-    EXPECT_EQ(sceneryLevel, 0);
-    sceneryLevel = 2;
+    EXPECT_EQ(seams::Scenery().game.level, 0);
+    SetSceneryLevel(2);
     for (int frame = 1; frame < 60; ++frame) {
         ASSERT_EQ(PlayFrame(), StartLayout(0)) << "Frame " << frame;
     }

@@ -1,6 +1,8 @@
 // seams.cpp -- the tests' views into the modules and their set-up calls.
 #include "seams/seams.h"
 
+#include "frame/frame_state.h"
+
 namespace seams {
 
 const InvadersState& Invaders() {
@@ -39,6 +41,22 @@ const Player& Ship() {
     return player;
 }
 
+const HudState& Hud() {
+    return hudState;
+}
+
+const SceneryState& Scenery() {
+    return sceneryState;
+}
+
+MusicPhase CurrentMusicPhase() {
+    return musicState.kept.phase;
+}
+
+GameState CurrentGameState() {
+    return frameState.game.gameState;
+}
+
 Invader& PlaceInvader(int index, double x, double y, int movementKind, int firePattern, int hp) {
     Invader& inv = invaderState.invaderPool.at(std::size_t(index));
     inv = Invader{};
@@ -72,6 +90,14 @@ EnemyBullet& SetUpBullet(int index) {
 
 Player& SetUpShip() {
     return player;
+}
+
+void SetMusicPhase(MusicPhase phase) {
+    musicState.kept.phase = phase;
+}
+
+void SetGameState(GameState state) {
+    frameState.game.gameState = state;
 }
 
 } // namespace seams

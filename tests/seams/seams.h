@@ -6,12 +6,16 @@
 // sets up, for arranging a state before the code under test runs.
 #pragma once
 
+#include "audio/music_state.h"
 #include "bullets/enemy_bullet.h"
 #include "bullets/enemy_bullets_state.h"
 #include "effects/effects_state.h"
+#include "frame/frame.h"
 #include "invaders/invader.h"
 #include "invaders/invaders_state.h"
+#include "player/hud_state.h"
 #include "player/player_state.h"
+#include "scenery/scenery_state.h"
 
 #include <array>
 
@@ -26,6 +30,10 @@ const std::array<Explosion, ExplosionSlots>& Explosions();
 const std::array<GunShot, GunShotSlots>& GunShots();
 const std::array<ExShot, ExShotSlots>& ExShots();
 const Player& Ship();
+const HudState& Hud();
+const SceneryState& Scenery();
+MusicPhase CurrentMusicPhase();
+GameState CurrentGameState();
 
 // Set-up calls.
 // Makes slot index a fresh live invader with age 0, vx 0 and no pending damage.
@@ -36,5 +44,7 @@ InvadersState::Game& SetUpInvaderCounters();   // the counters a reset clears
 InvadersState::Kept& SetUpInvaderMilestones(); // the RANK UP timer and the last milestone
 EnemyBullet& SetUpBullet(int index);           // as SetUpInvader, for the enemy bullet pool
 Player& SetUpShip();
+void SetMusicPhase(MusicPhase phase);
+void SetGameState(GameState state); // Play: the Frames run the play update without an X press
 
 } // namespace seams

@@ -27,7 +27,7 @@ PlayerSession::PlayerSession() : keys_(Keys({})), kit_(dir_, &keys_) {
     ship.shapeX.fill(0);
     ship.shapeY.fill(0);
     ship.specialTimer.fill(0);
-    gameState = GameState::Play;
+    seams::SetGameState(GameState::Play);
 }
 
 std::string PlayerSession::Frame(std::uint8_t keys) {
