@@ -15,8 +15,7 @@ void FillEveryPool() {
     ResetGame();
     seams::SetGameState(GameState::Play);
     Level = 60;
-    Player& ship = seams::SetUpShip();
-    ship.hp = 1000000; // the bullets raining on it must not end the game
+    seams::SetShipHp(1000000); // the bullets raining on it must not end the game
     for (int i = 0; i < 100; ++i) {
         // Ten rows of ten, all past their entry line, too tough to die in a benchmark.
         seams::PlaceInvader(i, 40 + (i % 10) * 62, 150 + (i / 10) * 30, i % 2, i % 8, 1000000);

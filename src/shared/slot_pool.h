@@ -30,15 +30,8 @@ template <std::size_t N> class FreeSlots {
         const std::uint64_t bit = std::uint64_t{1} << (index % 64);
         taken_[index / 64] = alive ? taken_[index / 64] | bit : taken_[index / 64] & ~bit;
     }
-    // A test hook handed out a slot to write freely: from now on the pool itself is searched.
-    void Distrust() {
-        trusted_ = false;
-    }
     // The free slot with the highest index, marked taken: the caller makes it alive.
     template <typename Record> Record* Take(std::array<Record, N>& pool) {
-        if (!trusted_) {
-            return FindFreeSlot(pool);
-        }
         for (std::size_t w = Words; w-- > 0;) {
             const std::uint64_t free = ~taken_[w] & Valid(w);
             if (free != 0) {
@@ -58,5 +51,4 @@ template <std::size_t N> class FreeSlots {
         return bits == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
     }
     std::array<std::uint64_t, Words> taken_{};
-    bool trusted_ = true;
 };

@@ -54,8 +54,8 @@ TEST_F(EnemyBulletTest, SpawnTakesTheHighestFreeSlotAndAFullPoolDropsIt) {
     for (int i = 0; i < 200; ++i) {
         EXPECT_EQ(seams::BulletSlot(i).x, 10) << i;
     }
-    seams::SetUpBullet(5).alive = false;
-    seams::SetUpBullet(17).alive = false;
+    seams::RemoveBullet(5);
+    seams::RemoveBullet(17);
     SpawnStill(17, 0);
     SpawnStill(5, 0);
     EXPECT_EQ(seams::BulletSlot(17).x, 17);
@@ -315,7 +315,7 @@ TEST_F(EnemyBulletTest, BulletsAreDrawnInSlotOrderWithTheirImages) {
     SpawnEnemyBullet(BulletKind::Tracking, 1, 30, 40, 0, 2, 0);     // slot 198
     SpawnEnemyBullet(BulletKind::Tracking, 2, -50.5, 60, 0, 9, 0);  // slot 197
     SpawnEnemyBullet(BulletKind::Aimed, 3, 300, 100, 0, 0, 2);      // slot 196
-    seams::SetUpBullet(198).alive = false;
+    seams::RemoveBullet(198);
     const std::string expected =
         DrawLine("es4.png", 332, 164, 0.0) +
         DrawLine("es3.png", -18, 124,

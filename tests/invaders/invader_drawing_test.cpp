@@ -24,9 +24,9 @@ std::vector<std::string> DrawnLines(test::KitSession& session) {
 TEST_F(InvaderTest, InvadersAreDrawnInSlotOrderFourPixelsRight) {
     seams::PlaceInvader(80, 49.9, 100.7, 0, 0, 1);
     seams::PlaceInvader(3, -3.5, -20.2, 1, 0, 1);
-    seams::SetUpInvader(3).frame = 1;
+    seams::SetInvaderImage(3, 1);
     seams::PlaceInvader(50, 200, 300, 0, 0, 1);
-    seams::SetUpInvader(50).alive = false;
+    seams::RemoveInvader(50);
     const std::vector<std::string> lines = DrawnLines(*session);
     const std::vector<std::string> expected = {
         "I data/en1-2.png 0 -20", // trunc(-3.5 + 4), trunc(-20.2)
@@ -80,16 +80,15 @@ TEST_F(InvaderTest, BonusAndRankUpTextsBlinkWhileRising) {
     for (const auto& [pending, bonusTimer, rankUpTimer, texts] : cases) {
         SCOPED_TRACE(testing::Message() << "pending " << pending << " bonusTimer " << bonusTimer
                                         << " rankUpTimer " << rankUpTimer);
-        seams::SetUpInvaderCounters().pendingBonus = pending;
-        seams::SetUpInvaderCounters().awardedBonus = 300;
-        seams::SetUpInvaderCounters().bonusTimer = bonusTimer;
-        seams::SetUpInvaderMilestones().rankUpTimer = rankUpTimer;
+        seams::SetPendingBonus(pending);
+        seams::SetPaidBonus(300, bonusTimer);
+        seams::SetRankUpTimer(rankUpTimer);
         std::vector<std::string> expected = {"T 500 50 255 255 255 16 Lv:0",
                                              "T 100 100 255 255 255 16 HISCORE:0"};
         expected.insert(expected.end(), texts.begin(), texts.end());
         EXPECT_EQ(DrawnLines(*session), expected);
     }
-    seams::SetUpInvaderMilestones().rankUpTimer = 0;
+    seams::SetRankUpTimer(0);
 }
 
 } // namespace

@@ -19,13 +19,10 @@ namespace {
 using test::InvaderTest;
 
 // A live invader in its sway, between march steps at Level 0 (next step at age 60).
-Invader& PlaceSettled(int index, double x, double y, int hp = 1) {
+const Invader& PlaceSettled(int index, double x, double y, int hp = 1) {
     seams::PlaceInvader(index, x, y, 0, 0, hp);
-    Invader& inv = seams::SetUpInvader(index);
-    inv.age = 10;
-    inv.anchorX = x;
-    inv.vx = 5;
-    return inv;
+    seams::SetInvaderSway(index, 10, x, 5);
+    return seams::InvaderSlot(index);
 }
 
 bool Published(int index, int x, int y) {
@@ -67,7 +64,7 @@ TEST_F(InvaderTest, DamageAddsUpFromShotsAndExShots) {
         SCOPED_TRACE(testing::Message() << "hp " << hp << " damage " << shotDamage);
         ResetGame();
         score = 0;
-        seams::SetUpInvaderCounters().levelKills = 0;
+        seams::SetLevelKills(0);
         PlaceSettled(20, 200, 300, hp);
         const int gunDamage = shotDamage >= 3 ? shotDamage - 2 : shotDamage;
         SetEntry(HitGroup::GunShots, 4, 210, 330, true, gunDamage);
@@ -87,9 +84,9 @@ TEST_F(InvaderTest, DamageAddsUpFromShotsAndExShots) {
 }
 
 TEST_F(InvaderTest, AnInvaderKilledInAnUpdateHasMovedAndFiredFirst) {
-    Invader& inv = PlaceSettled(0, 300, 300);
-    inv.age = 60; // a march step comes before the damage
-    inv.pendingDamage = 1;
+    const Invader& inv = PlaceSettled(0, 300, 300);
+    seams::SetInvaderSway(0, 60, 300, 5); // a march step comes before the damage
+    seams::SetPendingDamage(0, 1);
     // A generator whose first roll (0..3200 at Level 0) is 0: the invader fires pattern 0.
     Reseed(test::FindSeed([](std::uint64_t v) { return v % 3201 == 0; }));
     UpdateInvaders();
@@ -109,9 +106,10 @@ TEST_F(InvaderTest, KillsRaiseTheLevelByOneAtMost) {
         SCOPED_TRACE(testing::Message() << kills << " kills after " << before);
         ResetGame();
         score = 0;
-        seams::SetUpInvaderCounters().levelKills = before;
+        seams::SetLevelKills(before);
         for (int i = 0; i < kills; ++i) {
-            PlaceSettled(i * 3, 50 + 50 * i, 300).pendingDamage = 1;
+            PlaceSettled(i * 3, 50 + 50 * i, 300);
+            seams::SetPendingDamage(i * 3, 1);
         }
         UpdateInvaders();
         EXPECT_EQ(Level, level);
@@ -151,7 +149,7 @@ TEST_F(InvaderTest, AllClearBonusGrowsWhileEmptyAndIsPaidWhenInvadersReturn) {
 }
 
 TEST_F(InvaderTest, AClearWhileTheBonusTextRunsKeepsItsTimerTicking) {
-    seams::SetUpInvaderCounters().bonusTimer = 10;
+    seams::SetPaidBonus(0, 10);
     UpdateInvaders(); // empty field: grows the next bonus and ticks the timer
     EXPECT_EQ(seams::Invaders().game.pendingBonus, 10);
     EXPECT_EQ(seams::Invaders().game.bonusTimer, 11);
@@ -159,10 +157,11 @@ TEST_F(InvaderTest, AClearWhileTheBonusTextRunsKeepsItsTimerTicking) {
 
 TEST_F(InvaderTest, RankUpStartsAtAMilestoneAndDoesNotRestart) {
     Level = 49;
-    seams::SetUpInvaderCounters().levelKills = 9;
-    seams::SetUpInvaderMilestones().lastMilestone = 0;
-    seams::SetUpInvaderMilestones().rankUpTimer = 0;
-    PlaceSettled(0, 300, 300).pendingDamage = 1;
+    seams::SetLevelKills(9);
+    seams::SetLastMilestone(0);
+    seams::SetRankUpTimer(0);
+    PlaceSettled(0, 300, 300);
+    seams::SetPendingDamage(0, 1);
     UpdateInvaders();
     EXPECT_EQ(Level, 50);
     EXPECT_EQ(seams::Invaders().kept.rankUpTimer, 2);
@@ -189,10 +188,11 @@ TEST_F(InvaderTest, RankUpMilestonesOutliveTheGame) {
         SCOPED_TRACE(testing::Message() << "Level " << level << " after " << last);
         ResetGame();
         Level = level - 1;
-        seams::SetUpInvaderCounters().levelKills = 9;
-        seams::SetUpInvaderMilestones().lastMilestone = last;
-        seams::SetUpInvaderMilestones().rankUpTimer = 0;
-        PlaceSettled(0, 300, 300).pendingDamage = 1;
+        seams::SetLevelKills(9);
+        seams::SetLastMilestone(last);
+        seams::SetRankUpTimer(0);
+        PlaceSettled(0, 300, 300);
+        seams::SetPendingDamage(0, 1);
         UpdateInvaders();
         EXPECT_EQ(seams::Invaders().kept.rankUpTimer, announced ? 2 : 0);
         EXPECT_EQ(seams::Invaders().kept.lastMilestone, announced ? level : last);
@@ -210,9 +210,8 @@ TEST_F(InvaderTest, InvadersAtTheBoundsLeaveWithoutScore) {
         SCOPED_TRACE(testing::Message() << "at " << x << ", " << y);
         ResetGame();
         score = 0;
-        Invader& inv = PlaceSettled(33, x, y);
-        inv.age = 11; // neither an entry step nor a march step
-        inv.pendingDamage = 0;
+        const Invader& inv = PlaceSettled(33, x, y);
+        seams::SetInvaderSway(33, 11, x, 5); // neither an entry step nor a march step
         UpdateInvaders();
         EXPECT_EQ(inv.alive, !leaves);
         // Published as present before the test, and counted as alive for the all-clear bonus.
@@ -227,8 +226,8 @@ TEST_F(InvaderTest, InvadersAtTheBoundsLeaveWithoutScore) {
 }
 
 TEST_F(InvaderTest, ALeavingInvaderDropsItsCollectedDamage) {
-    Invader& inv = PlaceSettled(2, 300, 800);
-    inv.age = 11;
+    const Invader& inv = PlaceSettled(2, 300, 800);
+    seams::SetInvaderSway(2, 11, 300, 5);
     SetEntry(HitGroup::GunShots, 0, 300, 800, true, 4);
     UpdateInvaders();
     EXPECT_FALSE(inv.alive);
@@ -326,18 +325,15 @@ TEST_F(InvaderTest, SwayStaysWithinItsLimitsAndEachReversalSinksOneInterval) {
 
 TEST_F(InvaderTest, ReversalAtLevelZeroSinksSixtyPixels) {
     // A settled invader at its right limit turns at its next march step.
-    Invader& inv = PlaceSettled(0, 340, 200);
-    inv.anchorX = 305;
-    inv.age = 420;
-    inv.vx = 5;
+    const Invader& inv = PlaceSettled(0, 340, 200);
+    seams::SetInvaderSway(0, 420, 305, 5);
     UpdateInvaders(); // age 420: 340 > 335, turn, sink 1, step left
     EXPECT_EQ(inv.x, 335);
     EXPECT_EQ(inv.vx, -5);
     EXPECT_EQ(inv.y, 201);
 
-    inv.x = 340;
-    inv.vx = 5;
-    inv.age = 421;
+    seams::SetInvaderPosition(0, 340, inv.y);
+    seams::SetInvaderSway(0, 421, 305, 5);
     for (int update = 0; update < 59; ++update) {
         UpdateInvaders();
     }

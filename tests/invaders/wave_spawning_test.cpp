@@ -27,7 +27,7 @@ void FillPoolExcept(std::initializer_list<int> free) {
         seams::PlaceInvader(i, 300, 400, 0, 0, 1);
     }
     for (int i : free) {
-        seams::SetUpInvader(i).alive = false;
+        seams::RemoveInvader(i);
     }
 }
 
@@ -60,7 +60,7 @@ TEST_F(InvaderTest, OpeningFormationFillsSlotsFromTheTopLeftDownward) {
 TEST_F(InvaderTest, OpeningFormationIsPlacedOnlyOncePerGame) {
     SpawnWaves();
     for (int i = 0; i < 100; ++i) {
-        seams::SetUpInvader(i).alive = false;
+        seams::RemoveInvader(i);
     }
     for (int frame = 0; frame < 300; ++frame) {
         SpawnWaves();
@@ -86,10 +86,10 @@ TEST_F(InvaderTest, WavePeriodAndPatternRangeFollowTheCappedLevel) {
     for (const auto& [level, period, highest] : cases) {
         SCOPED_TRACE(testing::Message() << "Level " << level);
         for (int i = 0; i < 100; ++i) {
-            seams::SetUpInvader(i).alive = false;
+            seams::RemoveInvader(i);
         }
         Level = level;
-        seams::SetUpInvaderCounters().waveTimer = 1; // as right after a wave
+        seams::SetWaveTimer(1); // as right after a wave
         Reseed(1000 + std::uint64_t(level));
         int frames = 0;
         while (LiveInvaders() == 0 && frames < 1000) {
@@ -103,8 +103,8 @@ TEST_F(InvaderTest, WavePeriodAndPatternRangeFollowTheCappedLevel) {
         const int row0 = int(test::RawDraw(seed, 0) % std::uint64_t(highest + 1));
         const int row1 = int(test::RawDraw(seed, 1) % std::uint64_t(highest + 1));
         for (int column = 0; column < 10; ++column) {
-            const Invader& first = seams::SetUpInvader(99 - column);
-            const Invader& second = seams::SetUpInvader(89 - column);
+            const Invader& first = seams::InvaderSlot(99 - column);
+            const Invader& second = seams::InvaderSlot(89 - column);
             EXPECT_EQ(first.x, 50 + 60 * column);
             EXPECT_EQ(first.y, -60);
             EXPECT_EQ(first.movementKind, 0);
@@ -122,13 +122,13 @@ TEST_F(InvaderTest, WavePeriodAndPatternRangeFollowTheCappedLevel) {
 TEST_F(InvaderTest, WavePatternsCoverTheirWholeRange) {
     // Over many waves at Level 20 every pattern 0..4 turns up and none above.
     Level = 20;
-    seams::SetUpInvaderCounters().waveTimer = 1;
+    seams::SetWaveTimer(1);
     int seen[8] = {};
     for (int wave = 0; wave < 200; ++wave) {
         for (int i = 0; i < 100; ++i) {
-            seams::SetUpInvader(i).alive = false;
+            seams::RemoveInvader(i);
         }
-        seams::SetUpInvaderCounters().waveTimer = 1000;
+        seams::SetWaveTimer(1000);
         SpawnWaves();
         ++seen[seams::InvaderSlot(99).firePattern];
         ++seen[seams::InvaderSlot(89).firePattern];
@@ -144,7 +144,7 @@ TEST_F(InvaderTest, WavePatternsCoverTheirWholeRange) {
 
 TEST_F(InvaderTest, WaveIntoANearlyFullPoolPlacesTheFirstOfRowZero) {
     FillPoolExcept({3, 17, 40, 41, 98});
-    seams::SetUpInvaderCounters().waveTimer = 349;
+    seams::SetWaveTimer(349);
     SpawnWaves();
     // Highest free slot first, in spawn order: row 0 from the left.
     const std::tuple<int, double> placed[] = {{98, 50}, {41, 110}, {40, 170}, {17, 230}, {3, 290}};
@@ -162,10 +162,10 @@ TEST_F(InvaderTest, WaveIntoANearlyFullPoolPlacesTheFirstOfRowZero) {
 TEST_F(InvaderTest, ALevelRiseShortensTheWaitAtOnce) {
     SpawnWaves();
     for (int i = 0; i < 100; ++i) {
-        seams::SetUpInvader(i).alive = false;
+        seams::RemoveInvader(i);
     }
-    seams::SetUpInvaderCounters().waveTimer = 200; // waiting for 350 at Level 0
-    Level = 40;                                    // the wait is now 150
+    seams::SetWaveTimer(200); // waiting for 350 at Level 0
+    Level = 40;               // the wait is now 150
     SpawnWaves();
     EXPECT_EQ(LiveInvaders(), 20);
     EXPECT_EQ(seams::Invaders().game.waveTimer, 1);
@@ -175,17 +175,18 @@ TEST_F(InvaderTest, ResetClearsThePoolAndTheCounters) {
     SpawnWaves();
     Level = 12;
     score = 900;
-    seams::SetUpInvaderCounters().pendingBonus = 40;
-    seams::SetUpInvaderCounters().bonusTimer = 7;
-    seams::SetUpInvaderCounters().levelKills = 3;
-    seams::SetUpInvaderMilestones().rankUpTimer = 9;
-    seams::SetUpInvaderMilestones().lastMilestone = 25;
+    seams::SetPendingBonus(40);
+    seams::SetPaidBonus(300, 7);
+    seams::SetLevelKills(3);
+    seams::SetRankUpTimer(9);
+    seams::SetLastMilestone(25);
     ResetGame();
     EXPECT_EQ(LiveInvaders(), 0);
     EXPECT_EQ(Level, 0);
     EXPECT_EQ(score, 0);
     EXPECT_EQ(seams::Invaders().game.pendingBonus, 0);
     EXPECT_EQ(seams::Invaders().game.bonusTimer, 0);
+    EXPECT_EQ(seams::Invaders().game.awardedBonus, 0);
     EXPECT_EQ(seams::Invaders().game.levelKills, 0);
     // These two live for the whole run.
     EXPECT_EQ(seams::Invaders().kept.rankUpTimer, 9);

@@ -42,8 +42,8 @@ TEST(ScorePanel, LayoutFollowsTheShipType) {
     };
     for (int type = 0; type < 4; ++type) {
         test::PlayerSession game;
-        game.Ship().shipType = ShipType(type);
-        game.Ship().quorvLevel = 7;
+        seams::SetShipType(ShipType(type));
+        seams::SetQuorvLevel(7);
         ShowScore(1234); // the frame's copy after the invaders
         EXPECT_EQ(PanelOf(game.Frame()), panels[type]) << "type " << type;
     }
@@ -51,9 +51,9 @@ TEST(ScorePanel, LayoutFollowsTheShipType) {
 
 TEST(ScorePanel, ShowsTheNewTypeAndLevelInTheFrameOfTheLevelUp) {
     test::PlayerSession game;
-    game.Ship().quorvLevel = 1;
-    game.Ship().quorvKills = 6;
-    game.Ship().moveCount = 4; // no misses: Speed
+    seams::SetQuorvLevel(1);
+    seams::SetQuorvKills(6);
+    seams::SetMoveCount(4); // no misses: Speed
     const std::string panel = PanelOf(game.Frame());
     EXPECT_NE(panel.find("QUORV: 2\nT 50 600 255 255 255 16 TYPE: SPEED\n"), std::string::npos)
         << panel;

@@ -68,7 +68,7 @@ TEST(PlayerDamage, HpBarColourFollowsTheHitPoints) {
                                 "R 350 645 430 665 55 200 0 1",  "R 350 645 450 665 5 250 0 1"};
     for (int hp = 1; hp <= 5; ++hp) {
         test::PlayerSession game;
-        game.Ship().hp = hp;
+        seams::SetShipHp(hp);
         const std::string frame = game.Frame();
         EXPECT_EQ(test::CountLines(frame, bars[hp]), 1) << "hp " << hp;
         EXPECT_NE(frame.find("T 300 650 0 255 0 16 HP:\n" + std::string(bars[hp]) +
@@ -87,8 +87,8 @@ TEST(PlayerDamage, AFatalFrameShowsGameOverAndBothExplosions) {
     };
     for (const auto& [hp, bullets, bar] : cases) {
         test::PlayerSession game;
-        Player& ship = game.Ship();
-        ship.hp = hp;
+        const Player& ship = game.Ship();
+        seams::SetShipHp(hp);
         for (int i = 0; i < bullets; ++i) {
             test::PlaceEnemyBullet(i, 300 + i, 500);
         }
@@ -112,8 +112,8 @@ TEST(PlayerDamage, AFatalFrameShowsGameOverAndBothExplosions) {
 
 TEST(PlayerDamage, BulletsAfterDeathChangeNothing) {
     test::PlayerSession game;
-    Player& ship = game.Ship();
-    ship.hp = 1;
+    const Player& ship = game.Ship();
+    seams::SetShipHp(1);
     test::PlaceEnemyBullet(0, 300, 500);
     game.Frame();
     const std::string later = game.Frame();
@@ -126,7 +126,7 @@ TEST(PlayerDamage, BulletsAfterDeathChangeNothing) {
 
 TEST(PlayerGraze, BonusIsPaid118FramesAfterTheLastGrowth) {
     test::PlayerSession game;
-    Player& ship = game.Ship();
+    const Player& ship = game.Ship();
     score = 40;
     test::PlaceEnemyBullet(3, 330, 510);
     game.Frame();
@@ -156,7 +156,7 @@ TEST(PlayerGraze, BonusIsPaid118FramesAfterTheLastGrowth) {
 
 TEST(PlayerGraze, EveryFrameInTheBoxCountsAndPostponesThePayment) {
     test::PlayerSession game;
-    Player& ship = game.Ship();
+    const Player& ship = game.Ship();
     score = 0;
     test::PlaceEnemyBullet(0, 270, 490);
     test::PlaceEnemyBullet(1, 330, 510);
@@ -180,12 +180,11 @@ TEST(PlayerGraze, TextsFreezeWithTheShipAtGameOver) {
     const std::tuple<int, int> cases[] = {{1, 1}, {2, 0}};
     for (const auto& [extraFrames, bannerShown] : cases) {
         test::PlayerSession game;
-        Player& ship = game.Ship();
-        ship.grazeTotal = 4;
-        ship.grazeTimer = 10;
-        ship.bannerTimer = 40;
+        const Player& ship = game.Ship();
+        seams::SetGraze(4, 10);
+        seams::SetBannerTimer(40);
         game.Frames(extraFrames);
-        ship.hp = 1;
+        seams::SetShipHp(1);
         test::PlaceEnemyBullet(0, 300, 500);
         game.Frame(); // banner timer now 42 or 43
         test::RemoveEnemyBullet(0);

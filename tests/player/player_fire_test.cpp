@@ -52,12 +52,6 @@ int FireIntervalAt(int level) {
     return level == 1 ? 20 : std::max(4, 22 - 2 * level);
 }
 
-void MakeType(Player& ship, int type) {
-    constexpr int speedFactors[] = {2, 1, 4, 3};
-    ship.shipType = ShipType(type);
-    ship.speedFactor = speedFactors[type];
-}
-
 // The Frames (counted from 1) in which a volley was fired, over `frames` Frames with Z held.
 std::vector<int> VolleyFrames(test::PlayerSession& game, int frames) {
     std::vector<int> volleys;
@@ -127,12 +121,11 @@ TEST(PlayerFire, EachVolleyHoldsItsShotsInSpawnOrder) {
     };
     for (const Case& c : cases) {
         test::PlayerSession game;
-        Player& ship = game.Ship();
-        MakeType(ship, c.type);
-        ship.weaponLevel = c.weaponLevel;
-        ship.quorvLevel = c.quorvLevel;
-        ship.fireInterval = FireIntervalAt(c.quorvLevel);
-        ship.fireCooldown = 40;
+        seams::SetShipType(ShipType(c.type));
+        seams::SetWeaponLevel(c.weaponLevel);
+        seams::SetQuorvLevel(c.quorvLevel);
+        seams::SetFireInterval(FireIntervalAt(c.quorvLevel));
+        seams::SetFireCooldown(40);
         game.Frame(Z);
         EXPECT_EQ(ShotsInSpawnOrder(), c.shots)
             << "type " << c.type << ", weapon level " << c.weaponLevel;
@@ -147,12 +140,11 @@ TEST(PlayerFire, SnyperVolleyIsTheSameAtWeaponLevelsThreeAndFour) {
                                    {320, 460, 0, 20, 5, false}, {280, 460, 0, 20, 5, false}};
     for (const int weaponLevel : {3, 4}) {
         test::PlayerSession game;
-        Player& ship = game.Ship();
-        MakeType(ship, 3);
-        ship.weaponLevel = weaponLevel;
-        ship.quorvLevel = 4;
-        ship.fireInterval = FireIntervalAt(4);
-        ship.fireCooldown = 40;
+        seams::SetShipType(ShipType(3));
+        seams::SetWeaponLevel(weaponLevel);
+        seams::SetQuorvLevel(4);
+        seams::SetFireInterval(FireIntervalAt(4));
+        seams::SetFireCooldown(40);
         game.Frame(Z);
         EXPECT_EQ(ShotsInSpawnOrder(), ten) << "weapon level " << weaponLevel;
     }
@@ -160,8 +152,7 @@ TEST(PlayerFire, SnyperVolleyIsTheSameAtWeaponLevelsThreeAndFour) {
 
 TEST(PlayerFire, ShotsStartFromTheMovedPosition) {
     test::PlayerSession game;
-    Player& ship = game.Ship();
-    ship.fireCooldown = 40;
+    seams::SetFireCooldown(40);
     game.Frame(Z | kit::ReplayLeft);
     EXPECT_EQ(ShotsInSpawnOrder(), (std::vector<Shot>{{295, 500, 0, 10, 1, true}}));
 }
@@ -179,11 +170,10 @@ TEST(PlayerFire, VolleyPeriodFollowsTypeAndQuorvLevel) {
     };
     for (const auto& [type, level, period] : cases) {
         test::PlayerSession game;
-        Player& ship = game.Ship();
-        MakeType(ship, type);
-        ship.quorvLevel = level;
-        ship.fireInterval = FireIntervalAt(level);
-        ship.fireCooldown = 40;
+        seams::SetShipType(ShipType(type));
+        seams::SetQuorvLevel(level);
+        seams::SetFireInterval(FireIntervalAt(level));
+        seams::SetFireCooldown(40);
         const std::vector<int> volleys = VolleyFrames(game, 3 * period + 1);
         EXPECT_EQ(volleys, (std::vector<int>{1, 1 + period, 1 + 2 * period, 1 + 3 * period}))
             << "type " << type << " level " << level;
@@ -204,11 +194,10 @@ TEST(PlayerFire, CooldownCountsToFortyAndStaysThere) {
 TEST(PlayerFire, EveryVolleyRestartsTheShotSound) {
     // The test sound lasts 10 Frames; a Speed ship at level 9 fires every second Frame.
     test::PlayerSession game;
-    Player& ship = game.Ship();
-    MakeType(ship, 2);
-    ship.quorvLevel = 9;
-    ship.fireInterval = 4;
-    ship.fireCooldown = 40;
+    seams::SetShipType(ShipType(2));
+    seams::SetQuorvLevel(9);
+    seams::SetFireInterval(4);
+    seams::SetFireCooldown(40);
     EXPECT_EQ(test::LinesStarting(game.Frame(Z), "P data/shot.wav").size(), 1u);
     game.Frame(Z);
     const std::string third = game.Frame(Z);
@@ -220,7 +209,7 @@ TEST(PlayerFire, AFullPoolStillCountsTheVolleyAndSoundsIt) {
     for (int i = 0; i < 120; ++i) {
         SpawnGunShot(100, 300, 0, 0, 1, true);
     }
-    game.Ship().fireCooldown = 40;
+    seams::SetFireCooldown(40);
     const std::string frame = game.Frame(Z);
     EXPECT_EQ(game.Ship().fireCooldown, 1); // reset by the volley, then cooled once
     EXPECT_EQ(test::CountLines(frame, "P data/shot.wav"), 1);
@@ -239,13 +228,13 @@ TEST(PlayerFire, ShipTypeChoiceWeighsMissesAgainstMoves) {
     };
     for (const auto& [misses, moves, before, type, factor, after] : cases) {
         test::PlayerSession game;
-        Player& ship = game.Ship();
-        ship.quorvLevel = 1;
-        ship.fireInterval = 20;
-        ship.quorvKills = 6;
-        ship.missCount = misses;
-        ship.moveCount = moves;
-        ship.weaponLevel = before;
+        const Player& ship = game.Ship();
+        seams::SetQuorvLevel(1);
+        seams::SetFireInterval(20);
+        seams::SetQuorvKills(6);
+        seams::SetMissCount(misses);
+        seams::SetMoveCount(moves);
+        seams::SetWeaponLevel(before);
         game.Frame();
         EXPECT_EQ(ship.quorvLevel, 2);
         EXPECT_EQ(int(ship.shipType), type) << misses << " misses, " << moves << " moves";
@@ -258,11 +247,11 @@ TEST(PlayerFire, ShipTypeChoiceWeighsMissesAgainstMoves) {
 
 TEST(PlayerFire, NewTypeMovesAndFiresFromTheNextFrame) {
     test::PlayerSession game;
-    Player& ship = game.Ship();
-    ship.quorvLevel = 1;
-    ship.quorvKills = 6;
-    ship.moveCount = 50; // no misses: Speed
-    ship.fireCooldown = 40;
+    const Player& ship = game.Ship();
+    seams::SetQuorvLevel(1);
+    seams::SetQuorvKills(6);
+    seams::SetMoveCount(50); // no misses: Speed
+    seams::SetFireCooldown(40);
     // The choice comes after movement and fire: this Frame is still a Normal one.
     game.Frame(Z | kit::ReplayRight);
     EXPECT_EQ(int(ship.shipType), 2);

@@ -17,12 +17,6 @@ namespace {
 constexpr std::uint8_t X = kit::ReplayX;
 constexpr double Pi = std::numbers::pi;
 
-void MakeType(Player& ship, int type) {
-    constexpr int speedFactors[] = {2, 1, 4, 3};
-    ship.shipType = ShipType(type);
-    ship.speedFactor = speedFactors[type];
-}
-
 // Ex-shots spawned in the Frame just run: they still stand at the ship's position.
 std::vector<ExShot> NewExShots(const Player& ship, double dx = 0) {
     std::vector<ExShot> shots;
@@ -53,13 +47,13 @@ double Degrees(double d) {
 
 TEST(PlayerQuorv, FirstLevelNeedsFiveKillsAndDropsTheSurplus) {
     test::PlayerSession game;
-    Player& ship = game.Ship();
-    ship.quorvKills = 4;
-    ship.moveCount = 9;
-    ship.missCount = 2;
+    const Player& ship = game.Ship();
+    seams::SetQuorvKills(4);
+    seams::SetMoveCount(9);
+    seams::SetMissCount(2);
     game.Frame();
     EXPECT_EQ(ship.quorvLevel, 0);
-    ship.quorvKills += 3;
+    seams::SetQuorvKills(ship.quorvKills + 3);
     game.Frame();
     EXPECT_EQ(ship.quorvLevel, 1);
     EXPECT_EQ(ship.quorvKills, 0);
@@ -81,11 +75,11 @@ TEST(PlayerQuorv, LevelUpsNeedLevelPlusFiveKills) {
     };
     for (const auto& [level, interval, kills, type, newLevel, newInterval, newType] : cases) {
         test::PlayerSession game;
-        Player& ship = game.Ship();
-        ship.quorvLevel = level;
-        ship.fireInterval = interval;
-        ship.quorvKills = kills;
-        MakeType(ship, type);
+        const Player& ship = game.Ship();
+        seams::SetQuorvLevel(level);
+        seams::SetFireInterval(interval);
+        seams::SetQuorvKills(kills);
+        seams::SetShipType(ShipType(type));
         game.Frame();
         const std::string which =
             "level " + std::to_string(level) + ", kills " + std::to_string(kills);
@@ -98,12 +92,12 @@ TEST(PlayerQuorv, LevelUpsNeedLevelPlusFiveKills) {
 
 TEST(PlayerQuorv, EveryLevelUpAfterTheFirstClearsTheCounts) {
     test::PlayerSession game;
-    Player& ship = game.Ship();
-    ship.quorvLevel = 2;
-    ship.quorvKills = 7;
-    ship.moveCount = 40;
-    ship.missCount = 3;
-    MakeType(ship, 3);
+    const Player& ship = game.Ship();
+    seams::SetQuorvLevel(2);
+    seams::SetQuorvKills(7);
+    seams::SetMoveCount(40);
+    seams::SetMissCount(3);
+    seams::SetShipType(ShipType(3));
     game.Frame();
     EXPECT_EQ(ship.quorvLevel, 3);
     EXPECT_EQ(int(ship.shipType), 3); // odd levels choose no type
@@ -113,7 +107,7 @@ TEST(PlayerQuorv, EveryLevelUpAfterTheFirstClearsTheCounts) {
 
 TEST(PlayerQuorv, BannerBlinksEveryThirdFrameWhileRising) {
     test::PlayerSession game;
-    game.Ship().quorvKills = 5;
+    seams::SetQuorvKills(5);
     std::vector<std::string> shown;
     for (const std::string& frame : game.Frames(62)) {
         for (const std::string& line : test::LinesStarting(frame, "T 300 ")) {
@@ -135,8 +129,8 @@ TEST(PlayerQuorv, GaugeFillsAtTheRateOfTheShipType) {
     const std::tuple<int, int> cases[] = {{1, 400}, {2, 600}, {3, 1200}};
     for (const auto& [type, frames] : cases) {
         test::PlayerSession game;
-        Player& ship = game.Ship();
-        MakeType(ship, type);
+        const Player& ship = game.Ship();
+        seams::SetShipType(ShipType(type));
         game.Frames(frames - 1);
         EXPECT_LT(ship.specialGauge, 1200) << "type " << type;
         const std::string full = game.Frame();
@@ -153,9 +147,8 @@ TEST(PlayerQuorv, GaugeBarWidthIsIntegerEightiethsOfTheGauge) {
                                           {12, 51},    {26, 51},  {27, 52}};
     for (const auto& [before, right] : cases) {
         test::PlayerSession game;
-        Player& ship = game.Ship();
-        MakeType(ship, 1);
-        ship.specialGauge = before;
+        seams::SetShipType(ShipType(1));
+        seams::SetSpecialGauge(before);
         const std::string frame = game.Frame(); // +3 this Frame
         EXPECT_EQ(
             test::CountLines(frame, "R 50 670 " + std::to_string(right) + " 680 255 255 255 1"), 1)
@@ -167,7 +160,7 @@ TEST(PlayerQuorv, GaugeBarWidthIsIntegerEightiethsOfTheGauge) {
 
 TEST(PlayerQuorv, NormalShipHasNoGaugeAndXDoesNothing) {
     test::PlayerSession game;
-    Player& ship = game.Ship();
+    const Player& ship = game.Ship();
     for (const std::string& frame : game.Frames(700, X)) {
         EXPECT_EQ(test::CountLines(frame, "R 50 670 50 680 255 255 255 1"), 1);
     }
@@ -177,9 +170,9 @@ TEST(PlayerQuorv, NormalShipHasNoGaugeAndXDoesNothing) {
 
 TEST(PlayerQuorv, SpecialStartsOnlyWithAFullGauge) {
     test::PlayerSession game;
-    Player& ship = game.Ship();
-    MakeType(ship, 3);
-    ship.specialGauge = 1199;
+    const Player& ship = game.Ship();
+    seams::SetShipType(ShipType(3));
+    seams::SetSpecialGauge(1199);
     game.Frame(X);
     EXPECT_EQ(ship.specialTimer[3], 0);
     EXPECT_EQ(ship.specialGauge, 1200);
@@ -190,9 +183,9 @@ TEST(PlayerQuorv, SpecialStartsOnlyWithAFullGauge) {
 
 TEST(PlayerQuorv, DanmakuSpecialFiresThirtyNineTurningBursts) {
     test::PlayerSession game;
-    Player& ship = game.Ship();
-    MakeType(ship, 1);
-    ship.specialGauge = 1200;
+    const Player& ship = game.Ship();
+    seams::SetShipType(ShipType(1));
+    seams::SetSpecialGauge(1200);
     std::vector<int> burstFrames;
     for (int f = 1; f <= 125; ++f) {
         game.Frame(f == 1 ? X : 0);
@@ -235,9 +228,9 @@ TEST(PlayerQuorv, DanmakuSpecialFiresThirtyNineTurningBursts) {
 
 TEST(PlayerQuorv, SpeedSpecialPlacesARingOfSixtyFlashesEveryFrame) {
     test::PlayerSession game;
-    Player& ship = game.Ship();
-    MakeType(ship, 2);
-    ship.specialGauge = 1200;
+    const Player& ship = game.Ship();
+    seams::SetShipType(ShipType(2));
+    seams::SetSpecialGauge(1200);
     const std::string first = game.Frame(X);
     const auto& pool = seams::ExShots();
     // The first ring fills slots 199 down to 140, k = 0 first, 6 degrees apart.
@@ -274,9 +267,9 @@ TEST(PlayerQuorv, SpeedSpecialPlacesARingOfSixtyFlashesEveryFrame) {
 
 TEST(PlayerQuorv, SnyperSpecialFiresSixBeamsEveryFrame) {
     test::PlayerSession game;
-    Player& ship = game.Ship();
-    MakeType(ship, 3);
-    ship.specialGauge = 1200;
+    const Player& ship = game.Ship();
+    seams::SetShipType(ShipType(3));
+    seams::SetSpecialGauge(1200);
     game.Frame(X);
     const auto& pool = seams::ExShots();
     const double xs[] = {270, 275, 280, 330, 325, 320};
@@ -314,15 +307,15 @@ TEST(PlayerQuorv, RunningTimerDrivesTheNewTypesSpecialUntilItsOwnBound) {
     };
     for (const Case& c : cases) {
         test::PlayerSession game;
-        Player& ship = game.Ship();
-        MakeType(ship, c.startType);
-        ship.quorvLevel = 1;
-        ship.fireInterval = 20;
-        ship.specialGauge = 1200;
+        const Player& ship = game.Ship();
+        seams::SetShipType(ShipType(c.startType));
+        seams::SetQuorvLevel(1);
+        seams::SetFireInterval(20);
+        seams::SetSpecialGauge(1200);
         game.Frames(5, X);
-        ship.missCount = c.misses;
-        ship.moveCount = c.moves;
-        ship.quorvKills = 6;
+        seams::SetMissCount(c.misses);
+        seams::SetMoveCount(c.moves);
+        seams::SetQuorvKills(6);
         game.Frame();
         ASSERT_EQ(int(ship.shipType), c.newType);
         for (int f = 7; f <= 185; ++f) {

@@ -20,23 +20,16 @@ constexpr std::uint8_t Right = kit::ReplayRight;
 constexpr std::uint8_t Up = kit::ReplayUp;
 constexpr std::uint8_t Down = kit::ReplayDown;
 
-// Puts the ship into a ship type with its speed factor, as the ship-type choice would.
-void MakeType(Player& ship, int type) {
-    constexpr int speedFactors[] = {2, 1, 4, 3};
-    ship.shipType = ShipType(type);
-    ship.speedFactor = speedFactors[type];
-}
-
 } // namespace
 
 TEST(PlayerShip, ResetGivesTheStartingRecordButKeepsShapeAndSpecialTimers) {
     test::PlayerSession game;
-    Player& ship = game.Ship();
-    ship.shapeX[3] = 7;
-    ship.specialTimer[2] = 50;
-    ship.hp = -2;
-    ship.alive = 0;
-    ship.quorvLevel = 6;
+    const Player& ship = game.Ship();
+    seams::SetShapeDot(3, 7, 0);
+    seams::SetSpecialTimer(ShipType::Speed, 50);
+    seams::SetShipHp(-2);
+    seams::DestroyShip();
+    seams::SetQuorvLevel(6);
     LoadPlayer();
     EXPECT_EQ(ship.x, 300.0);
     EXPECT_EQ(ship.y, 500.0);
@@ -59,8 +52,8 @@ TEST(PlayerShip, StepPerFrameFollowsTheShipType) {
     const std::tuple<int, int> cases[] = {{0, 5}, {1, 2}, {2, 10}, {3, 7}};
     for (const auto& [type, step] : cases) {
         test::PlayerSession game;
-        Player& ship = game.Ship();
-        MakeType(ship, type);
+        const Player& ship = game.Ship();
+        seams::SetShipType(ShipType(type));
         game.Frame(Right);
         EXPECT_EQ(ship.x, 300.0 + step) << "type " << type;
         game.Frame(Left);
@@ -81,8 +74,8 @@ TEST(PlayerShip, UpAndDownMoveOnlyFromQuorvLevelTwo) {
     const std::tuple<int, double, int> cases[] = {{0, 500.0, 0}, {1, 500.0, 0}, {2, 490.0, 4}};
     for (const auto& [level, y, moves] : cases) {
         test::PlayerSession game;
-        Player& ship = game.Ship();
-        ship.quorvLevel = level;
+        const Player& ship = game.Ship();
+        seams::SetQuorvLevel(level);
         game.Frames(2, Up);
         game.Frame(Up | Down);
         EXPECT_EQ(ship.y, y) << "level " << level;
@@ -106,10 +99,9 @@ TEST(PlayerShip, PositionIsClampedToTheField) {
     };
     for (const Case& c : cases) {
         test::PlayerSession game;
-        Player& ship = game.Ship();
-        ship.quorvLevel = 2;
-        ship.x = c.x;
-        ship.y = c.y;
+        const Player& ship = game.Ship();
+        seams::SetQuorvLevel(2);
+        seams::PlaceShip(c.x, c.y);
         game.Frames(c.frames, c.keys);
         EXPECT_EQ(ship.x, c.endX) << c.x << "," << c.y;
         EXPECT_EQ(ship.y, c.endY) << c.x << "," << c.y;
@@ -142,9 +134,9 @@ TEST(PlayerShip, GrowsFromAPointIntoTheNormalShapeInTwentyFrames) {
 
 TEST(PlayerShip, MorphsOnePixelPerFrameTowardTheNewType) {
     test::PlayerSession game;
-    Player& ship = game.Ship();
-    game.Frames(20);   // the Normal shape
-    MakeType(ship, 3); // Snyper: dot 0 (0,0), dot 9 (24, 40), dot 12 (0, 40)
+    const Player& ship = game.Ship();
+    game.Frames(20);                 // the Normal shape
+    seams::SetShipType(ShipType(3)); // Snyper: dot 0 (0,0), dot 9 (24, 40), dot 12 (0, 40)
     game.Frame();
     EXPECT_EQ(ship.shapeX[9], 21);
     EXPECT_EQ(ship.shapeY[9], 21);
@@ -154,7 +146,7 @@ TEST(PlayerShip, MorphsOnePixelPerFrameTowardTheNewType) {
     game.Frame();
     EXPECT_EQ(ship.shapeY[12], 40);
     EXPECT_EQ(ship.shapeX[9], 24);
-    MakeType(ship, 2); // Speed: dot 0 stays, dot 12 (16, 40)
+    seams::SetShipType(ShipType(2)); // Speed: dot 0 stays, dot 12 (16, 40)
     game.Frames(16);
     EXPECT_EQ(ship.shapeX[12], 16);
     EXPECT_EQ(ship.shapeY[12], 40);
@@ -162,10 +154,8 @@ TEST(PlayerShip, MorphsOnePixelPerFrameTowardTheNewType) {
 
 TEST(PlayerShip, PublishesItsPositionAndCopiesEveryFrame) {
     test::PlayerSession game;
-    Player& ship = game.Ship();
-    ship.quorvLevel = 3;
-    ship.shipType = ShipType(2);
-    ship.speedFactor = 4;
+    seams::SetQuorvLevel(3);
+    seams::SetShipType(ShipType::Speed);
     game.Frame(Right | Up);
     EXPECT_EQ(EntryX(HitGroup::PlayerShip, 0), 310);
     EXPECT_EQ(EntryY(HitGroup::PlayerShip, 0), 490);
@@ -177,13 +167,13 @@ TEST(PlayerShip, PublishesItsPositionAndCopiesEveryFrame) {
 
 TEST(PlayerShip, ADestroyedShipOnlyPublishesAndStaysInTheRegistry) {
     test::PlayerSession game;
-    Player& ship = game.Ship();
+    const Player& ship = game.Ship();
     game.Frames(3, Right);
-    ship.alive = 0;
-    ship.grazeTimer = 5;
-    ship.bannerTimer = 9;
-    ship.fireCooldown = 12;
-    ship.quorvLevel = 4;
+    seams::DestroyShip();
+    seams::SetGraze(ship.grazeTotal, 5);
+    seams::SetBannerTimer(9);
+    seams::SetFireCooldown(12);
+    seams::SetQuorvLevel(4);
     game.Frames(3, Left | kit::ReplayZ);
     EXPECT_EQ(ship.x, 315.0);
     EXPECT_EQ(ship.grazeTimer, 5);
@@ -197,10 +187,10 @@ TEST(PlayerShip, ADestroyedShipOnlyPublishesAndStaysInTheRegistry) {
 
 TEST(PlayerShip, AfterARestartTheShipMorphsFromItsLastShape) {
     test::PlayerSession game;
-    Player& ship = game.Ship();
-    ship.shipType = ShipType(3);
+    const Player& ship = game.Ship();
+    seams::SetShipType(ShipType::Snyper);
     game.Frames(40); // the Snyper shape
-    ship.alive = 0;
+    seams::DestroyShip();
     LoadPlayer();
     game.Frame();
     EXPECT_EQ(ship.shapeX[9], 23); // Snyper 24, Normal 20

@@ -3,14 +3,27 @@
 
 #include "frame/frame_state.h"
 
+#include <cstddef>
+
 namespace seams {
+
+namespace {
+
+Invader& Slot(int index) {
+    return invaderState.invaderPool.at(std::size_t(index));
+}
+
+// Speed factors by ship type, as ChooseShipType gives them.
+constexpr std::array<int, 4> SpeedFactors = {2, 1, 4, 3};
+
+} // namespace
 
 const InvadersState& Invaders() {
     return invaderState;
 }
 
 const Invader& InvaderSlot(int index) {
-    return invaderState.invaderPool.at(std::size_t(index));
+    return Slot(index);
 }
 
 const EnemyBullet& BulletSlot(int index) {
@@ -57,8 +70,8 @@ GameState CurrentGameState() {
     return frameState.game.gameState;
 }
 
-Invader& PlaceInvader(int index, double x, double y, int movementKind, int firePattern, int hp) {
-    Invader& inv = invaderState.invaderPool.at(std::size_t(index));
+void PlaceInvader(int index, double x, double y, int movementKind, int firePattern, int hp) {
+    Invader& inv = Slot(index);
     inv = Invader{};
     inv.x = x;
     inv.y = y;
@@ -67,29 +80,133 @@ Invader& PlaceInvader(int index, double x, double y, int movementKind, int fireP
     inv.hp = hp;
     inv.alive = true;
     invaderState.invaderFree.Mark(std::size_t(index), true);
-    return inv;
 }
 
-Invader& SetUpInvader(int index) {
-    invaderState.invaderFree.Distrust();
-    return invaderState.invaderPool.at(std::size_t(index));
+void SetInvaderSway(int index, int age, double anchorX, double vx) {
+    Invader& inv = Slot(index);
+    inv.age = age;
+    inv.anchorX = anchorX;
+    inv.vx = vx;
 }
 
-InvadersState::Game& SetUpInvaderCounters() {
-    return invaderState.game;
+void SetInvaderPosition(int index, double x, double y) {
+    Slot(index).x = x;
+    Slot(index).y = y;
 }
 
-InvadersState::Kept& SetUpInvaderMilestones() {
-    return invaderState.kept;
+void SetInvaderImage(int index, int frame) {
+    Slot(index).frame = frame;
 }
 
-EnemyBullet& SetUpBullet(int index) {
-    enemyBulletState.bulletFree.Distrust();
-    return enemyBulletState.enemyBullets.at(std::size_t(index));
+void SetPendingDamage(int index, int damage) {
+    Slot(index).pendingDamage = damage;
 }
 
-Player& SetUpShip() {
-    return player;
+void RemoveInvader(int index) {
+    Slot(index).alive = false;
+    invaderState.invaderFree.Mark(std::size_t(index), false);
+}
+
+void SetWaveTimer(int frames) {
+    invaderState.game.waveTimer = frames;
+}
+
+void SetLevelKills(int kills) {
+    invaderState.game.levelKills = kills;
+}
+
+void SetPendingBonus(int bonus) {
+    invaderState.game.pendingBonus = bonus;
+}
+
+void SetPaidBonus(int bonus, int timer) {
+    invaderState.game.awardedBonus = bonus;
+    invaderState.game.bonusTimer = timer;
+}
+
+void SetRankUpTimer(int timer) {
+    invaderState.kept.rankUpTimer = timer;
+}
+
+void SetLastMilestone(int level) {
+    invaderState.kept.lastMilestone = level;
+}
+
+void RemoveBullet(int index) {
+    enemyBulletState.enemyBullets.at(std::size_t(index)).alive = false;
+    enemyBulletState.bulletFree.Mark(std::size_t(index), false);
+}
+
+void PlaceShip(double x, double y) {
+    player.x = x;
+    player.y = y;
+}
+
+void SetShipType(ShipType type) {
+    player.shipType = type;
+    player.speedFactor = SpeedFactors.at(std::size_t(type));
+}
+
+void SetShipHp(int hp) {
+    player.hp = hp;
+}
+
+void DestroyShip() {
+    player.alive = 0;
+}
+
+void SetWeaponLevel(int level) {
+    player.weaponLevel = level;
+}
+
+void SetFireInterval(int frames) {
+    player.fireInterval = frames;
+}
+
+void SetFireCooldown(int frames) {
+    player.fireCooldown = frames;
+}
+
+void SetQuorvLevel(int level) {
+    player.quorvLevel = level;
+}
+
+void SetQuorvKills(int kills) {
+    player.quorvKills = kills;
+}
+
+void SetMoveCount(int moves) {
+    player.moveCount = moves;
+}
+
+void SetMissCount(int misses) {
+    player.missCount = misses;
+}
+
+void SetSpecialGauge(int gauge) {
+    player.specialGauge = gauge;
+}
+
+void SetSpecialTimer(ShipType type, int timer) {
+    player.specialTimer.at(std::size_t(type)) = timer;
+}
+
+void SetGraze(int total, int timer) {
+    player.grazeTotal = total;
+    player.grazeTimer = timer;
+}
+
+void SetBannerTimer(int timer) {
+    player.bannerTimer = timer;
+}
+
+void SetShapeDot(int dot, int x, int y) {
+    player.shapeX.at(std::size_t(dot)) = x;
+    player.shapeY.at(std::size_t(dot)) = y;
+}
+
+void ClearShipKept() {
+    static_cast<ShipKept&>(player) = ShipKept{};
 }
 
 void SetMusicPhase(MusicPhase phase) {

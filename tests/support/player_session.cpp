@@ -23,10 +23,7 @@ PlayerSession::PlayerSession() : keys_(Keys({})), kit_(dir_, &keys_) {
     for (int i = 0; i < 30; ++i) {
         UpdateExplosions();
     }
-    Player& ship = seams::SetUpShip();
-    ship.shapeX.fill(0);
-    ship.shapeY.fill(0);
-    ship.specialTimer.fill(0);
+    seams::ClearShipKept();
     seams::SetGameState(GameState::Play);
 }
 
@@ -68,8 +65,8 @@ std::string PlayerSession::Run(const std::function<void()>& body) {
     return kit_.Since();
 }
 
-Player& PlayerSession::Ship() {
-    return seams::SetUpShip();
+const Player& PlayerSession::Ship() {
+    return seams::Ship();
 }
 
 void PlaceEnemyBullet(int index, int x, int y) {

@@ -31,7 +31,8 @@ class PlayerSession {
     // What the body traced, for tests that call the modules directly.
     std::string Run(const std::function<void()>& body);
 
-    Player& Ship();
+    // The ship's record, read-only: tests arrange it through the set-up calls of seams.h.
+    const Player& Ship();
 
   private:
     GameDir dir_;
