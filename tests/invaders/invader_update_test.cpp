@@ -155,6 +155,19 @@ TEST_F(InvaderTest, AClearWhileTheBonusTextRunsKeepsItsTimerTicking) {
     EXPECT_EQ(seams::Invaders().game.bonusTimer, 11);
 }
 
+TEST_F(InvaderTest, TheFrameShowsAKillsScoreAndLevelInTheSameFrame) {
+    // The panel's and the scenery's copies are taken after the invaders' update, not before it.
+    seams::SetGameState(GameState::Play);
+    seams::SetLevelKills(9);
+    PlaceSettled(0, 300, 300);
+    seams::SetPendingDamage(0, 1);
+    UpdateFrame();
+    ASSERT_EQ(score, 100);
+    ASSERT_EQ(Level, 1);
+    EXPECT_EQ(seams::Hud().game.score, 100);
+    EXPECT_EQ(seams::Scenery().game.level, 1);
+}
+
 TEST_F(InvaderTest, RankUpStartsAtAMilestoneAndDoesNotRestart) {
     Level = 49;
     seams::SetLevelKills(9);
