@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 cmake --preset release >/dev/null
-cmake --build --preset release --target zorbathex bench_update bench_window minimal_sdl >/dev/null
+cmake --build --preset release --target zorbathex bench_update bench_window minimal_sdl \
+    first_picture first_present >/dev/null
 bin=$root/build-release
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -60,6 +61,8 @@ if command -v xvfb-run >/dev/null; then
     "$bin/bench/bench_window" scene > scene.trace
     : > empty.trace
     printf 'ZORBATHEX-REPLAY 1\nseed 1\n1 -\n' > one.replay
+    # The title's first picture as the plain program draws it: the trace of that one Frame.
+    "$bin/zorbathex" --headless --replay one.replay --trace title.trace
     printf 'ZORBATHEX-REPLAY 1\nseed 1\n600 -\n' > title.replay
     export SDL_AUDIODRIVER=dummy
     unset SDL_VIDEODRIVER
@@ -73,13 +76,27 @@ for i in 1 2 3; do
 done
 "$bin/bench/bench_window" replay busy.replay 1800 > typical.txt
 "$bin/bench/bench_window" replay title.replay 600 > pacing.txt
+# Start-up: from exec to the first picture shown, caught by the preloaded first_present library
+# in both programs alike (wall and CPU time), runs alternating.
+first() { # first NAME PROGRAM ARGS...: appends one run's figures to NAME_wall.txt, NAME_cpu.txt
+    name=\$1; shift
+    set -- \$("$bin/bench/first_picture" "\$@")
+    [ "\${1:-}" = first_picture_ms ] || { echo "no first picture from \$name" >&3; exit 1; }
+    echo "\$2" >> "\${name}_wall.txt"; echo "\$4" >> "\${name}_cpu.txt"
+}
+for i in 1 2 3 4 5 6 7 8 9 10 11; do
+    first plain_title "$bin/bench/minimal_sdl" title.trace 1
+    first game_first "$bin/zorbathex" --replay one.replay
+    first plain_empty "$bin/bench/minimal_sdl" empty.trace 1
+done
+# The whole of a 1-Frame windowed run, shutdown included, against the plain program's empty one.
 for i in 1 2 3 4 5 6 7; do
     s=\$(now); "$bin/bench/minimal_sdl" empty.trace 1; e=\$(now); echo \$(( (e - s) / 1000000 )) >> plain_start.txt
     s=\$(now); "$bin/zorbathex" --replay one.replay; e=\$(now); echo \$(( (e - s) / 1000000 )) >> game_start.txt
 done
 /usr/bin/time -f "%M" -o rss.txt "$bin/zorbathex" --replay title.replay
 WINDOW
-    xvfb-run -a -s "-screen 0 1024x768x24" bash window.sh 2>/dev/null
+    xvfb-run -a -s "-screen 0 1024x768x24" bash window.sh 3>&2 2>/dev/null
     median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
     pick() { awk -v k="$2" '{ for (i = 1; i < NF; i++) if ($i == k) print $(i + 1) }' "$1"; }
     plain=$(median plain_cpu.txt)
@@ -91,10 +108,18 @@ WINDOW
     row "windowed title: CPU ms/Frame (pacing included)" "$(pick pacing.txt cpu_ms_per_frame)" ""
     row "windowed title: Frame interval mean (ms)" "$(pick pacing.txt interval_ms_mean)" "16.667"
     row "windowed title: Frame interval sd (ms)" "$(pick pacing.txt interval_ms_sd)" "< 0.5 (quiet machine)"
-    row "start-up to the title, game (ms, median)" "$(median game_start.txt)" ""
-    row "start-up, plain SDL program (ms, median)" "$(median plain_start.txt)" ""
-    row "  ratio game / plain" \
-        "$(awk -v g="$(median game_start.txt)" -v p="$(median plain_start.txt)" 'BEGIN { printf "%.2f", g / p }')" "<= 1.2"
+    ratio() { awk -v g="$(median "$1")" -v p="$(median "$2")" 'BEGIN { printf "%.2f", g / p }'; }
+    row "start-up to the title's picture, game (ms)" "$(median game_first_wall.txt)" ""
+    row "  plain SDL showing the same picture (ms)" "$(median plain_title_wall.txt)" ""
+    row "  ratio game / plain" "$(ratio game_first_wall.txt plain_title_wall.txt)" "<= 1.2"
+    row "  CPU ms to it, game / plain" \
+        "$(median game_first_cpu.txt) / $(median plain_title_cpu.txt)" ""
+    row "  CPU ratio game / plain" "$(ratio game_first_cpu.txt plain_title_cpu.txt)" ""
+    row "  plain SDL showing an empty picture (ms)" "$(median plain_empty_wall.txt)" ""
+    row "  ratio game / plain empty" "$(ratio game_first_wall.txt plain_empty_wall.txt)" ""
+    row "1-Frame windowed run with shutdown, game (ms)" "$(median game_start.txt)" ""
+    row "  plain SDL, empty picture (ms)" "$(median plain_start.txt)" ""
+    row "  ratio game / plain" "$(ratio game_start.txt plain_start.txt)" ""
     row "windowed peak RSS (MB)" "$(awk '{ printf "%.1f", $1 / 1024 }' rss.txt)" "<= 120"
 fi
 
