@@ -34,7 +34,8 @@ constexpr KeyCommand KeyCommands[] = {
 };
 
 struct Session {
-    std::filesystem::path path; // the settings file; empty when there is no folder for it
+    std::filesystem::path folder; // the player's folder; empty when there is none
+    std::filesystem::path path;   // the settings file; empty when there is no folder for it
     Settings settings;
     std::vector<std::string> keptLines;
 };
@@ -49,12 +50,17 @@ bool IsBound(SDL_Scancode key) {
 
 void StartControls(const std::filesystem::path& folder) {
     session = {};
+    session.folder = folder;
     if (!folder.empty()) {
         session.path = folder / "settings.txt";
         ParsedSettings parsed = LoadSettings(session.path);
         session.settings = parsed.settings;
         session.keptLines = std::move(parsed.keptLines);
     }
+}
+
+void StartPads() {
+    const std::filesystem::path& folder = session.folder;
     StartGamepads(folder.empty() ? folder : folder / "gamecontrollerdb.txt");
 }
 

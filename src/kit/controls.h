@@ -12,8 +12,11 @@
 
 namespace kit {
 
-// Loads the settings file from folder and starts the pads (with folder's gamecontrollerdb.txt).
+// Loads the settings file from folder. The pads start apart, with StartPads.
 void StartControls(const std::filesystem::path& folder);
+// Starts the pads with the folder's gamecontrollerdb.txt. SDL then announces every pad already
+// plugged in, so this may come after the first picture without losing one.
+void StartPads();
 void StopControls();
 
 const Settings& CurrentSettings();

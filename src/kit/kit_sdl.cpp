@@ -75,6 +75,7 @@ using TextKey = std::tuple<std::string, int, std::uint32_t>;
 SDL_Window* window = nullptr;
 SDL_Renderer* renderer = nullptr;
 bool audioOpen = false;
+bool restStarted = false; // StartTheRest has run
 bool focused = true;
 bool pauseUnfocused = true;
 bool pausedByPlayer = false; // P, Pause or a pad's Start
@@ -175,8 +176,21 @@ void ApplyVolume() {
     }
 }
 
+// What the first picture does not need starts once it is shown: the pads (SDL announces those
+// already plugged in when its controller support starts, and they are opened before the next
+// Frame reads the keys) and the desktop icon, whose absence the window survives anyway.
+void StartTheRest() {
+    restStarted = true;
+    StartPads();
+    if (SDL_Surface* icon = IMG_Load(Utf8(DataFile(IconName)).c_str())) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+}
+
 bool Start(bool pauseWhenUnfocused) {
     pauseUnfocused = pauseWhenUnfocused;
+    restStarted = false;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // Asked before SDL tries its drivers, which print their own complaints on the way.
     if (NoDisplayNamed()) {
@@ -214,11 +228,6 @@ bool Start(bool pauseWhenUnfocused) {
     if (window == nullptr) {
         std::fprintf(stderr, "zorbathex: cannot open the window: %s\n", SDL_GetError());
         return false;
-    }
-    // The desktop icon's picture; without it the window simply has the system's default.
-    if (SDL_Surface* icon = IMG_Load(Utf8(DataFile(IconName)).c_str())) {
-        SDL_SetWindowIcon(window, icon);
-        SDL_FreeSurface(icon);
     }
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (renderer == nullptr) {
@@ -344,6 +353,9 @@ void Decorate() {
 
 void Show() {
     ShowScreen(CurrentSettings().scaling, Paused() || IndicatorShown() ? Decorate : nullptr);
+    if (!restStarted) {
+        StartTheRest();
+    }
 }
 
 // Every sound, music included, holds still while the game is paused and goes on from there.

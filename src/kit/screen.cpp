@@ -16,7 +16,7 @@ namespace {
 
 SDL_Renderer* renderer = nullptr;
 SDL_Texture* canvas = nullptr;   // what the Frames draw
-SDL_Texture* composed = nullptr; // the canvas with an overlay on top
+SDL_Texture* composed = nullptr; // the canvas with an overlay on top, made when first needed
 SDL_Texture* enlarged = nullptr; // the picture at a whole multiple, for the sharp scaler
 int enlargedMultiple = 0;
 
@@ -67,8 +67,7 @@ Placement PlacePicture(int outWidth, int outHeight, Scaling scaling) {
 bool StartScreen(SDL_Renderer* target) {
     renderer = target;
     canvas = MakeTarget(PictureSize);
-    composed = MakeTarget(PictureSize);
-    if (canvas == nullptr || composed == nullptr) {
+    if (canvas == nullptr) {
         return false;
     }
     SDL_SetRenderTarget(renderer, canvas);
@@ -86,7 +85,12 @@ void StopScreen() {
 
 void ShowScreen(Scaling scaling, void (*decorate)()) {
     SDL_Texture* source = canvas;
-    if (decorate != nullptr) {
+    // Made at the first pause or volume change, not before the first picture. Should it fail,
+    // the picture shows without the overlay.
+    if (decorate != nullptr && composed == nullptr) {
+        composed = MakeTarget(PictureSize);
+    }
+    if (decorate != nullptr && composed != nullptr) {
         SDL_SetRenderTarget(renderer, composed);
         SDL_RenderCopy(renderer, canvas, nullptr, nullptr);
         decorate();

@@ -141,6 +141,51 @@ TEST(Gamepad, VirtualPadIsRecordedAsLogicalKeysAndMayBeUnplugged) {
     EXPECT_EQ(text(got), text(expected));
 }
 
+// A pad plugged in before the game starts plays: the held button reaches every Frame's keys once
+// the window shows its first picture, however late the pads are started.
+TEST(Gamepad, APadPluggedInBeforeTheStartPlays) {
+    test::GameDir dir;
+    std::filesystem::copy_file(std::string(ZORBATHEX_DATA_DIR) + "/atari full.ttf",
+                               dir.Data("atari full.ttf"));
+    test::ScopedCwd cwd(dir.Path());
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+    const int device = AttachPad();
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(device);
+    ASSERT_NE(joystick, nullptr);
+    SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_B, 1); // X, held from the start
+
+    kit::Replay recorded;
+    kit::Setup setup;
+    setup.backend = &kit::sdlBackend;
+    setup.seed = 5;
+    setup.record = &recorded;
+    ASSERT_TRUE(kit::Start(setup));
+    constexpr int Frames = 6;
+    for (int f = 0; f < Frames; ++f) {
+        ASSERT_TRUE(RunOneFrame());
+    }
+    EXPECT_EQ(kit::OpenGamepadCount(), 1);
+    SDL_JoystickClose(joystick);
+    SDL_JoystickDetachVirtual(device);
+    kit::End(); // SDL_Quit: the joystick subsystem this test started ends too
+
+    std::string got;
+    for (const kit::ReplayRun& run : recorded.runs) {
+        for (std::uint32_t i = 0; i < run.count; ++i) {
+            got += std::to_string(run.keys) + " ";
+        }
+    }
+    // The first Frame is drawn before the pads start; every later one holds X.
+    std::string expected;
+    for (int f = 1; f < Frames; ++f) {
+        expected += std::to_string(kit::ReplayX) + " ";
+    }
+    ASSERT_GE(got.size(), expected.size()) << got;
+    EXPECT_EQ(got.substr(got.size() - expected.size()), expected) << "recorded: " << got;
+}
+
 namespace {
 
 // A plain virtual joystick: SDL has no mapping for it, so only a mappings file makes it a pad.
