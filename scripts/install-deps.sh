@@ -9,7 +9,7 @@ base=(
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
     libstb-dev libcli11-dev fonts-dotgothic16
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool imagemagick sox clang-format time python3
+    xvfb xauth xdotool x11-utils imagemagick sox clang-format time python3
 )
 # Each group adds what one kind of build or check needs.
 declare -A groups=(
