@@ -29,7 +29,9 @@ fail() { echo "window_pause: $*"; kill -TERM "$pid" 2>/dev/null; exit 1; }
 # Polls a condition every 50 ms, for up to a minute (sanitizer builds are slow).
 until_true() { for _ in $(seq 1 1200); do if "$@"; then return 0; fi; sleep 0.05; done; return 1; }
 size() { stat -c %s "$1" 2>/dev/null || echo 0; }
-pixel_is() { import -window "$win" shot.png 2>/dev/null &&
+# A screenshot taken while the window is still being set up can block: each try is cut short and
+# the poll tries again.
+pixel_is() { timeout 20 import -window "$win" shot.png 2>/dev/null &&
   case "$(convert shot.png -format "%[pixel:p{$1,$2}]" info:)" in *"$3"*) return 0 ;; esac; return 1; }
 in_trace() { grep -q "$1" win.trace; }
 window_found() { win=$(xdotool search --name '^ZORBATHEX$' 2>/dev/null | head -1); [ -n "$win" ]; }

@@ -19,7 +19,9 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   "$0" --replay idle.replay & pid=$!
   while kill -0 $pid 2>/dev/null; do
     win=$(xdotool search --name "^ZORBATHEX$" 2>/dev/null | head -1 || true)
-    if [ -n "$win" ] && import -window "$win" shot.png 2>/dev/null; then
+    # A screenshot taken while the window is still being set up can block: each try is cut short and
+    # the poll tries again.
+    if [ -n "$win" ] && timeout 20 import -window "$win" shot.png 2>/dev/null; then
       bar=$(/usr/bin/convert shot.png -format "%[pixel:p{350,475}]" info:)
       case "$bar" in *"0,150,0"*) break ;; esac
     fi

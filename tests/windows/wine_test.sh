@@ -133,7 +133,9 @@ bar=""
 above=""
 while kill -0 "$pid" 2>/dev/null; do
     win=$(xdotool search --name '^ZORBATHEX$' 2>/dev/null | head -1 || true)
-    if [ -n "$win" ] && import -window "$win" shot.png 2>/dev/null; then
+    # A screenshot taken while the window is still being set up can block: each try is cut short and
+    # the poll tries again.
+    if [ -n "$win" ] && timeout 20 import -window "$win" shot.png 2>/dev/null; then
         bar=$(/usr/bin/convert shot.png -format '%[pixel:p{350,475}]' info:)
         above=$(/usr/bin/convert shot.png -format '%[pixel:p{350,465}]' info:)
         case "$bar" in *"0,150,0"*) break ;; esac
