@@ -2,6 +2,10 @@
 //   bench_window maxload FRAMES      the state with every pool full, drawn FRAMES times (paced)
 //   bench_window scene               prints the trace of that Frame's draws, for minimal_sdl
 //   bench_window replay FILE FRAMES  plays the first FRAMES Frames of a replay in the window
+//   bench_window picture FILE N HOLD plays N Frames of a replay, then draws the N-th Frame's
+//   picture
+//                                    HOLD more times, printing "holding" when it starts (to take
+//                                    a screenshot of the window and compare two builds' pictures)
 // Prints cpu_ms_per_frame (the whole process, renderer threads included, pacing too) and the heap
 // allocations per Frame, both after a warm-up.
 #include "alloc_count.h"
@@ -110,6 +114,34 @@ void Measure(void (*frameWork)()) {
                 std::sqrt(squares / double(n)));
 }
 
+int played = 0, toPlay = 0;
+
+void PlayThenHold() {
+    if (played < toPlay) {
+        ++played;
+        RunFrame();
+        return;
+    }
+    if (played++ == toPlay) {
+        std::printf("holding\n");
+        std::fflush(stdout);
+    }
+    DrawFrame();
+}
+
+// The first frames Frames of replay.
+kit::Replay Head(const kit::Replay& replay, std::uint32_t frames) {
+    kit::Replay head{replay.seed, {}};
+    for (std::uint32_t left = frames; const kit::ReplayRun& run : replay.runs) {
+        if (left == 0) {
+            break;
+        }
+        head.runs.push_back({std::min(run.count, left), run.keys});
+        left -= head.runs.back().count;
+    }
+    return head;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -134,7 +166,7 @@ int main(int argc, char** argv) {
         kit::End();
         return 0;
     }
-    if (mode == "replay" && argc == 4) {
+    if ((mode == "replay" && argc == 4) || (mode == "picture" && argc == 5)) {
         std::ifstream in(argv[2], std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
@@ -144,23 +176,24 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bench_window: %s\n", error.c_str());
             return 2;
         }
-        // Only the first FRAMES Frames.
-        kit::Replay head{replay->seed, {}};
-        for (std::uint32_t left = std::uint32_t(std::atoi(argv[3]));
-             const kit::ReplayRun& run : replay->runs) {
-            if (left == 0) {
-                break;
-            }
-            head.runs.push_back({std::min(run.count, left), run.keys});
-            left -= head.runs.back().count;
-        }
+        const auto frames = std::uint32_t(std::atoi(argv[3]));
+        const auto hold = mode == "picture" ? std::uint32_t(std::atoi(argv[4])) : 0u;
+        // The replay's own keys past the first frames are never read while holding.
+        kit::Replay head = Head(*replay, frames);
+        head.runs.push_back({hold, 0});
         if (!Start(&kit::sdlBackend, &head, nullptr)) {
             return 1;
         }
-        Measure(RunFrame);
+        if (mode == "picture") {
+            toPlay = int(frames);
+            Measure(PlayThenHold);
+        } else {
+            Measure(RunFrame);
+        }
         kit::End();
         return 0;
     }
-    std::fprintf(stderr, "usage: bench_window maxload FRAMES | scene | replay FILE FRAMES\n");
+    std::fprintf(stderr, "usage: bench_window maxload FRAMES | scene | replay FILE FRAMES | "
+                         "picture FILE N HOLD\n");
     return 2;
 }

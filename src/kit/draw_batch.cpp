@@ -1,71 +1,91 @@
-// draw_batch.cpp -- quads gathered per texture for SDL_RenderGeometry.
+// draw_batch.cpp -- a Frame's clears and quads, kept per run of one texture for SDL_RenderGeometry.
 #include "kit/draw_batch.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <memory>
 #include <new>
 #include <numbers>
+#include <vector>
 
 namespace kit {
 
 namespace {
 
-constexpr int MaxQuads = 2048; // a run longer than this is drawn in several calls
+constexpr int MaxQuadsPerCall = 2048;       // a longer run is drawn in several calls
+constexpr std::size_t ReservedQuads = 8192; // several times the busiest Frame: never grows in play
+constexpr std::size_t ReservedRuns = 1024;
+
+// A clear, or quads [first, first + count) of one texture.
+struct Run {
+    SDL_Texture* texture = nullptr;
+    SDL_Color clear{};
+    int first = 0, count = 0;
+    bool isClear = false;
+};
 
 SDL_Renderer* target = nullptr;
-std::unique_ptr<SDL_Vertex[]> vertices;
-std::unique_ptr<int[]> indices; // two triangles a quad, the same for every batch
-SDL_Texture* batchTexture = nullptr;
-int quads = 0;
+std::vector<SDL_Vertex> vertices; // four a quad
+std::vector<int> indices;         // two triangles a quad, the same for every call
+std::vector<Run> runs;
+bool finished = false; // the next item starts a new list
 
 constexpr SDL_Color White{255, 255, 255, 255};
 
-// Starts a batch for texture (nullptr: plain colour) unless the current one is for it.
-void Use(SDL_Texture* texture) {
-    if (texture != batchTexture || quads == MaxQuads) {
-        FlushBatch();
-        batchTexture = texture;
+void StartItem() {
+    if (finished) {
+        vertices.clear();
+        runs.clear();
+        finished = false;
     }
 }
 
-SDL_Vertex* NextQuad() {
-    return &vertices[std::size_t(quads++) * 4];
+// Four vertices for the next quad of texture (nullptr: plain colour).
+SDL_Vertex* NextQuad(SDL_Texture* texture) {
+    StartItem();
+    if (runs.empty() || runs.back().isClear || runs.back().texture != texture) {
+        runs.push_back(Run{texture, {}, int(vertices.size() / 4), 0, false});
+    }
+    ++runs.back().count;
+    vertices.resize(vertices.size() + 4);
+    return &vertices[vertices.size() - 4];
 }
 
 } // namespace
 
 bool StartBatch(SDL_Renderer* renderer) {
     target = renderer;
-    vertices.reset(new (std::nothrow) SDL_Vertex[MaxQuads * 4]);
-    indices.reset(new (std::nothrow) int[MaxQuads * 6]);
-    if (!vertices || !indices) {
+    try {
+        vertices.reserve(ReservedQuads * 4);
+        runs.reserve(ReservedRuns);
+        indices.resize(std::size_t(MaxQuadsPerCall) * 6);
+    } catch (const std::bad_alloc&) {
         StopBatch();
         return false;
     }
-    for (int q = 0; q < MaxQuads; ++q) {
+    for (int q = 0; q < MaxQuadsPerCall; ++q) {
         const int corner = q * 4;
         const int offsets[6] = {0, 1, 2, 2, 3, 0};
         for (int i = 0; i < 6; ++i) {
             indices[std::size_t(q * 6 + i)] = corner + offsets[i];
         }
     }
-    quads = 0;
-    batchTexture = nullptr;
+    vertices.clear();
+    runs.clear();
+    finished = false;
     return true;
 }
 
 void StopBatch() {
-    vertices.reset();
-    indices.reset();
+    vertices = {};
+    indices = {};
+    runs = {};
     target = nullptr;
-    quads = 0;
+    finished = false;
 }
 
 void BatchSprite(SDL_Texture* texture, const SpritePart& part, double degrees) {
-    Use(texture);
-    SDL_Vertex* v = NextQuad();
+    SDL_Vertex* v = NextQuad(texture);
     const SDL_FRect& b = part.box;
     const SDL_FRect& t = part.uv;
     const SDL_FPoint corner[4] = {
@@ -122,8 +142,7 @@ SpritePart PlacedPart(int width, int height, const SDL_Rect& visible, int x, int
 }
 
 void BatchFill(const SDL_Rect& rect, SDL_Color colour) {
-    Use(nullptr);
-    SDL_Vertex* v = NextQuad();
+    SDL_Vertex* v = NextQuad(nullptr);
     const float x = float(rect.x), y = float(rect.y);
     const float r = float(rect.x + rect.w), b = float(rect.y + rect.h);
     const SDL_FPoint at[4] = {{x, y}, {r, y}, {r, b}, {x, b}};
@@ -132,12 +151,37 @@ void BatchFill(const SDL_Rect& rect, SDL_Color colour) {
     }
 }
 
+void BatchClear(SDL_Color colour) {
+    StartItem();
+    // What was gathered before a clear is covered by it.
+    vertices.clear();
+    runs.clear();
+    Run clear;
+    clear.clear = colour;
+    clear.isClear = true;
+    runs.push_back(clear);
+}
+
 void FlushBatch() {
-    if (quads > 0 && target != nullptr) {
-        SDL_RenderGeometry(target, batchTexture, vertices.get(), quads * 4, indices.get(),
-                           quads * 6);
+    if (target == nullptr) {
+        return;
     }
-    quads = 0;
+    for (const Run& run : runs) {
+        if (run.isClear) {
+            SDL_SetRenderDrawColor(target, run.clear.r, run.clear.g, run.clear.b, run.clear.a);
+            SDL_RenderClear(target);
+            continue;
+        }
+        for (int done = 0; done < run.count; done += MaxQuadsPerCall) {
+            const int quads = std::min(MaxQuadsPerCall, run.count - done);
+            SDL_RenderGeometry(target, run.texture, &vertices[std::size_t(run.first + done) * 4],
+                               quads * 4, indices.data(), quads * 6);
+        }
+    }
+}
+
+void FinishBatch() {
+    finished = true;
 }
 
 } // namespace kit

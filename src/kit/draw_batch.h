@@ -1,7 +1,8 @@
-// src/kit/draw_batch.h: the SDL backend's sprites and rectangles gathered into one
-// SDL_RenderGeometry call per run of one texture, in the order they were drawn. A Frame of
-// hundreds of sprites of a few images costs a few draw calls instead of hundreds, and the
-// vertices live in arrays made once.
+// src/kit/draw_batch.h: the SDL backend's Frame as a list kept in arrays made once: clears, and
+// sprites and rectangles gathered into one SDL_RenderGeometry call per run of one texture, in the
+// order they were drawn. A Frame of hundreds of sprites of a few images costs a few draw calls
+// instead of hundreds. The list stays after it is drawn, so the same picture can be drawn again
+// (under the pause overlay, into a screenshot, into another target) without the game's help.
 #pragma once
 
 #include <SDL.h>
@@ -32,8 +33,13 @@ SpritePart VisiblePart(int width, int height, const SDL_Rect& visible, float cx,
 SpritePart PlacedPart(int width, int height, const SDL_Rect& visible, int x, int y);
 // A filled rectangle of one colour.
 void BatchFill(const SDL_Rect& rect, SDL_Color colour);
-// Draws what is gathered. Call before anything drawn past the batch (a clear, a change of
-// target, the present).
+// The whole target cleared to one colour.
+void BatchClear(SDL_Color colour);
+
+// Draws the gathered list on the renderer's current target. The list stays: drawing it again
+// gives the same picture.
 void FlushBatch();
+// The gathered list is complete; the next item gathered starts a new one.
+void FinishBatch();
 
 } // namespace kit

@@ -23,6 +23,10 @@
 #include <emscripten.h>
 #endif
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -62,6 +66,11 @@ constexpr std::uint64_t IndicatorMs = 1000;
 struct Texture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
+};
+
+struct Image {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
     SDL_Rect visible{}; // the smallest rectangle holding every texel that is not transparent
 };
 
@@ -84,7 +93,7 @@ std::uint64_t indicatorUntil = 0; // SDL ticks until which the volume shows
 bool fontMissing = false;
 std::uint64_t nextFrameAt = 0; // performance-counter time the next Frame may start
 std::uint64_t frameTicks = 0;
-std::vector<Texture> images;
+std::vector<Image> images;
 std::vector<Mix_Chunk*> sounds;
 std::vector<MappedFile> soundFiles; // the mapped files the chunks play from, kept till Stop
 std::array<int, MaxSounds> nextBuffer{};
@@ -96,10 +105,6 @@ LimiterState limiterState;
 LimiterSettings limiterSettings;
 int mixChannels = 2;
 int chunkVolume = MIX_MAX_VOLUME; // ChunkVolume once the limiter is in place
-
-void SetDrawColour(Rgb c) {
-    SDL_SetRenderDrawColor(renderer, Uint8(c.r), Uint8(c.g), Uint8(c.b), 255);
-}
 
 // Crisp text: mono hinting (and solid rendering) keep strokes on whole pixels, where smooth
 // hinting and blending give 2-pixel grey strokes at 16 px.
@@ -188,7 +193,19 @@ void StartTheRest() {
     }
 }
 
+// A software renderer (Mesa's llvmpipe) takes megabytes of scratch memory for every picture and
+// frees them when it is shown. The C library would hand that memory back to the system each time
+// and fault it in again for the next picture, a millisecond or more a Frame: keep it.
+void KeepScratchMemory() {
+#if defined(__GLIBC__)
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_TOP_PAD, 16 << 20);
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+#endif
+}
+
 bool Start(bool pauseWhenUnfocused) {
+    KeepScratchMemory();
     pauseUnfocused = pauseWhenUnfocused;
     restStarted = false;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -223,6 +240,9 @@ bool Start(bool pauseWhenUnfocused) {
     const Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                                (CurrentSettings().fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 #endif
+    // Nothing is drawn with depth: without a depth buffer, an OpenGL renderer may take its
+    // faster paths for screen-aligned sprites.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     window = SDL_CreateWindow("ZORBATHEX", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               ScreenSize, ScreenSize, windowFlags);
     if (window == nullptr) {
@@ -264,7 +284,7 @@ void Stop() {
         SDL_DestroyTexture(cached.texture.texture);
     }
     textCache.clear();
-    for (Texture& image : images) {
+    for (Image& image : images) {
         SDL_DestroyTexture(image.texture);
     }
     images.clear();
@@ -374,8 +394,8 @@ void FollowPauseWithSound() {
 }
 
 void Present() {
-    FlushBatch();
     Show();
+    FinishBatch(); // kept for the pause overlay and screenshots until the next Frame draws
     ++drawnFrames;
     if (drawnFrames % 60 == 0) {
         SweepTextCache();
@@ -544,9 +564,7 @@ void WaitForPass() {
 }
 
 void Clear(Rgb colour) {
-    FlushBatch();
-    SetDrawColour(colour);
-    SDL_RenderClear(renderer);
+    BatchClear(SDL_Color{Uint8(colour.r), Uint8(colour.g), Uint8(colour.b), 255});
 }
 
 void ReadKeys(std::array<std::uint8_t, 256>& keys) {
@@ -571,27 +589,27 @@ int LoadImage(const char* path) {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     // Sprites are drawn without their transparent margins: the same picture, fewer pixels to
     // blend (a ship's spark image is 36 x 36 around an 8 x 8 dot).
-    images.push_back(Texture{texture, surface->w, surface->h, VisibleRect(surface)});
+    images.push_back(Image{texture, surface->w, surface->h, VisibleRect(surface)});
     SDL_FreeSurface(surface);
     return int(images.size()) - 1;
 }
 
 void DrawImage(int image, int x, int y) {
-    const Texture& t = images[std::size_t(image)];
-    if (t.visible.w == 0) {
+    const Image& i = images[std::size_t(image)];
+    if (i.visible.w == 0) {
         return;
     }
-    BatchSprite(t.texture, PlacedPart(t.width, t.height, t.visible, x, y), 0.0);
+    BatchSprite(i.texture, PlacedPart(i.width, i.height, i.visible, x, y), 0.0);
 }
 
 void DrawImageRotated(int image, int cx, int cy, double scale, double angle) {
-    const Texture& t = images[std::size_t(image)];
-    if (t.visible.w == 0) {
+    const Image& i = images[std::size_t(image)];
+    if (i.visible.w == 0) {
         return;
     }
     // Radians turning clockwise on screen, as SDL's degrees do.
-    BatchSprite(t.texture,
-                VisiblePart(t.width, t.height, t.visible, float(cx), float(cy), float(scale)),
+    BatchSprite(i.texture,
+                VisiblePart(i.width, i.height, i.visible, float(cx), float(cy), float(scale)),
                 angle * 180.0 / std::numbers::pi);
 }
 

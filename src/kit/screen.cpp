@@ -1,6 +1,7 @@
-// screen.cpp -- the canvas, the scalers that bring it to the window, and screenshots.
+// screen.cpp -- the picture shown straight or through the canvas and its scalers, and screenshots.
 #include "kit/screen.h"
 
+#include "kit/draw_batch.h"
 #include "kit/paths.h"
 
 #include <SDL_image.h>
@@ -15,8 +16,7 @@ namespace kit {
 namespace {
 
 SDL_Renderer* renderer = nullptr;
-SDL_Texture* canvas = nullptr;   // what the Frames draw
-SDL_Texture* composed = nullptr; // the canvas with an overlay on top, made when first needed
+SDL_Texture* canvas = nullptr;   // the picture, when it cannot be drawn straight into the window
 SDL_Texture* enlarged = nullptr; // the picture at a whole multiple, for the sharp scaler
 int enlargedMultiple = 0;
 
@@ -67,55 +67,55 @@ Placement PlacePicture(int outWidth, int outHeight, Scaling scaling) {
 bool StartScreen(SDL_Renderer* target) {
     renderer = target;
     canvas = MakeTarget(PictureSize);
-    if (canvas == nullptr) {
-        return false;
-    }
-    SDL_SetRenderTarget(renderer, canvas);
-    return true;
+    return canvas != nullptr;
 }
 
 void StopScreen() {
-    for (SDL_Texture* texture : {canvas, composed, enlarged}) {
+    for (SDL_Texture* texture : {canvas, enlarged}) {
         SDL_DestroyTexture(texture);
     }
-    canvas = composed = enlarged = nullptr;
+    canvas = enlarged = nullptr;
     enlargedMultiple = 0;
     renderer = nullptr;
 }
 
 void ShowScreen(Scaling scaling, void (*decorate)()) {
-    SDL_Texture* source = canvas;
-    // Made at the first pause or volume change, not before the first picture. Should it fail,
-    // the picture shows without the overlay.
-    if (decorate != nullptr && composed == nullptr) {
-        composed = MakeTarget(PictureSize);
-    }
-    if (decorate != nullptr && composed != nullptr) {
-        SDL_SetRenderTarget(renderer, composed);
-        SDL_RenderCopy(renderer, canvas, nullptr, nullptr);
-        decorate();
-        source = composed;
-    }
     // The window's size in pixels: while a texture is the target, SDL gives the texture's.
     SDL_SetRenderTarget(renderer, nullptr);
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer, &width, &height);
     const Placement p = PlacePicture(width, height, scaling);
+    // Back on the window, SDL restores the viewport the window had when the canvas became the
+    // target, which is stale once the window has been resized or made fullscreen.
+    SDL_RenderSetViewport(renderer, nullptr);
+    if (width == PictureSize && height == PictureSize) {
+        // The window is the picture, whatever the scaler: no canvas, no copy. (The list begins
+        // with the Frame's clear, which covers the whole window.)
+        FlushBatch();
+        if (decorate != nullptr) {
+            decorate();
+        }
+        SDL_RenderPresent(renderer);
+        return;
+    }
+    SDL_SetRenderTarget(renderer, canvas);
+    FlushBatch();
+    if (decorate != nullptr) {
+        decorate();
+    }
+    SDL_Texture* source = canvas;
     if (p.smooth && p.multiple > 1) {
         if (SDL_Texture* big = Enlarge(source, p.multiple)) {
             source = big;
         }
-        SDL_SetRenderTarget(renderer, nullptr);
     }
-    // Back on the window, SDL restores the viewport the window had when the canvas became the
-    // target, which is stale once the window has been resized or made fullscreen.
+    SDL_SetRenderTarget(renderer, nullptr);
     SDL_RenderSetViewport(renderer, nullptr);
     SDL_SetTextureScaleMode(source, p.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, source, nullptr, &p.dest);
     SDL_RenderPresent(renderer);
-    SDL_SetRenderTarget(renderer, canvas);
 }
 
 bool SaveScreenshot(const std::filesystem::path& folder) {
@@ -139,6 +139,7 @@ bool SaveScreenshot(const std::filesystem::path& folder) {
     bool saved = false;
     if (surface != nullptr) {
         SDL_SetRenderTarget(renderer, canvas);
+        FlushBatch();
         saved = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, surface->pixels,
                                      surface->pitch) == 0 &&
                 IMG_SavePNG(surface, Utf8(path).c_str()) == 0;

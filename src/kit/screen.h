@@ -1,6 +1,8 @@
-// src/kit/screen.h: the 700 x 700 picture of the SDL backend. Every Frame draws into one canvas
-// texture, which stays after it is shown: the pause overlay is drawn over the last picture, and a
-// screenshot is the picture alone. Showing it scales it to the window as the settings say.
+// src/kit/screen.h: the 700 x 700 picture of the SDL backend. A Frame's drawing is kept as a list
+// (draw_batch.h) and drawn when it is shown: straight into the window when that shows the picture
+// at its own size, otherwise into a canvas texture that is then scaled to the window as the
+// settings say. The kept list also draws the last picture under the pause overlay, and a
+// screenshot is the picture alone, drawn into the canvas.
 #pragma once
 
 #include "kit/settings.h"
@@ -21,16 +23,16 @@ struct Placement {
 };
 Placement PlacePicture(int outWidth, int outHeight, Scaling scaling);
 
-// Creates the canvas and makes it the renderer's target. False when the renderer has no targets.
+// Creates the canvas. False when the renderer has no targets.
 bool StartScreen(SDL_Renderer* renderer);
 void StopScreen();
 
-// Shows the canvas in the window; decorate (may be nullptr) draws over a copy of it, in picture
-// coordinates, leaving the canvas itself as the Frame drew it.
+// Draws the kept picture and shows it in the window; decorate (may be nullptr) then draws over
+// it, in picture coordinates.
 void ShowScreen(Scaling scaling, void (*decorate)());
 
-// Writes the canvas as a PNG under folder/screenshots/ with a timestamped name; one stderr line
-// says where (or why not). False on failure.
+// Writes the kept picture as a PNG under folder/screenshots/ with a timestamped name; one stderr
+// line says where (or why not). False on failure.
 bool SaveScreenshot(const std::filesystem::path& folder);
 
 } // namespace kit

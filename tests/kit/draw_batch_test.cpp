@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -181,5 +182,50 @@ TEST(DrawBatch, FillsAndOutlinesKeepTheirOrderWithSprites) {
     EXPECT_EQ(Differences(reference, batched), 0);
     SDL_DestroyTexture(refTexture);
     SDL_DestroyTexture(batchTexture);
+    SDL_FreeSurface(sprite);
+}
+
+TEST(DrawBatch, TheListStaysUntilTheNextFrameDraws) {
+    // A Frame drawn, its target cleared (the pause screen and a screenshot draw it again into
+    // a target that lost it): the kept list brings the same picture back. The next Frame's
+    // first item then starts a new list.
+    SDL_Surface* sprite = MakeSprite();
+    Canvas canvas, expected;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(canvas.renderer, sprite);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    const SDL_Rect visible = kit::VisibleRect(sprite);
+    ASSERT_TRUE(kit::StartBatch(canvas.renderer));
+    kit::BatchClear(SDL_Color{20, 30, 40, 255});
+    kit::BatchFill(SDL_Rect{10, 10, 60, 30}, SDL_Color{0, 0, 200, 255});
+    kit::BatchSprite(texture, kit::PlacedPart(sprite->w, sprite->h, visible, 20, 15), 0.0);
+    kit::FlushBatch();
+    kit::FinishBatch();
+    SDL_RenderFlush(canvas.renderer);
+    const std::vector<Uint32> shown(static_cast<Uint32*>(canvas.surface->pixels),
+                                    static_cast<Uint32*>(canvas.surface->pixels) + Size * Size);
+    EXPECT_GT(Drawn(canvas), 1000);
+    SDL_SetRenderDrawColor(canvas.renderer, 255, 255, 255, 255);
+    SDL_RenderClear(canvas.renderer);
+    kit::FlushBatch();
+    SDL_RenderFlush(canvas.renderer);
+    int differences = 0;
+    for (int i = 0; i < Size * Size; ++i) {
+        differences +=
+            static_cast<const Uint32*>(canvas.surface->pixels)[i] != shown[std::size_t(i)];
+    }
+    EXPECT_EQ(differences, 0) << "drawn again, the same picture";
+    // The next Frame: one fill over what the target shows; the previous list is not drawn again.
+    kit::BatchFill(SDL_Rect{5, 5, 10, 10}, SDL_Color{200, 0, 0, 255});
+    canvas.Clear();
+    kit::FlushBatch();
+    SDL_RenderFlush(canvas.renderer);
+    kit::StopBatch();
+    expected.Clear();
+    SDL_SetRenderDrawColor(expected.renderer, 200, 0, 0, 255);
+    const SDL_Rect only{5, 5, 10, 10};
+    SDL_RenderFillRect(expected.renderer, &only);
+    SDL_RenderFlush(expected.renderer);
+    EXPECT_EQ(Differences(canvas, expected), 0);
+    SDL_DestroyTexture(texture);
     SDL_FreeSurface(sprite);
 }
