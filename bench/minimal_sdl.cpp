@@ -1,15 +1,19 @@
 // minimal_sdl.cpp -- the plain SDL program the game's drawing and start-up are measured against. It
 // opens the same window the same way and draws a scene given as trace lines (I, J, R and T), one
 // SDL call per line, every Frame, paced at 60 Frames a second with SDL_Delay.
-//   minimal_sdl SCENE FRAMES     prints cpu_ms_per_frame after a warm-up of 60 Frames
+//   minimal_sdl SCENE FRAMES     prints cpu_ms_per_frame and the median heap allocations per
+//                                Frame after a warm-up of 60 Frames
 // FRAMES 1 with an empty scene is the start-up baseline: open, show one picture, close.
+#include "alloc_count.h"
 #include "cpu_time.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -109,10 +113,17 @@ int main(int argc, char** argv) {
     const Uint64 tick = SDL_GetPerformanceFrequency() / 60;
     Uint64 deadline = SDL_GetPerformanceCounter() + tick;
     double cpuStart = ProcessCpuMs();
+    std::vector<std::uint64_t> allocations; // per Frame, its picture's showing included
+    allocations.reserve(std::size_t(std::max(frames, 1)));
+    std::uint64_t allocationsBefore = Allocations();
     for (int frame = 0; frame < frames + 60 && (frames > 1 || frame < 1); ++frame) {
         if (frame == 60) {
             cpuStart = ProcessCpuMs();
         }
+        if (frame > 60) {
+            allocations.push_back(Allocations() - allocationsBefore);
+        }
+        allocationsBefore = Allocations();
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
         }
@@ -150,7 +161,11 @@ int main(int argc, char** argv) {
         deadline += tick;
     }
     if (frames > 1) {
-        std::printf("cpu_ms_per_frame %.3f\n", (ProcessCpuMs() - cpuStart) / frames);
+        std::sort(allocations.begin(), allocations.end());
+        std::printf("cpu_ms_per_frame %.3f allocs_per_frame_median %llu\n",
+                    (ProcessCpuMs() - cpuStart) / frames,
+                    static_cast<unsigned long long>(
+                        allocations.empty() ? 0 : allocations[allocations.size() / 2]));
     }
     SDL_Quit();
     return 0;
