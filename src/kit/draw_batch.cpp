@@ -30,8 +30,6 @@ std::vector<int> indices;         // two triangles a quad, the same for every ca
 std::vector<Run> runs;
 bool finished = false; // the next item starts a new list
 
-constexpr SDL_Color White{255, 255, 255, 255};
-
 void StartItem() {
     if (finished) {
         vertices.clear();
@@ -84,7 +82,7 @@ void StopBatch() {
     finished = false;
 }
 
-void BatchSprite(SDL_Texture* texture, const SpritePart& part, double degrees) {
+void BatchSprite(SDL_Texture* texture, const SpritePart& part, double degrees, SDL_Color colour) {
     SDL_Vertex* v = NextQuad(texture);
     const SDL_FRect& b = part.box;
     const SDL_FRect& t = part.uv;
@@ -102,7 +100,7 @@ void BatchSprite(SDL_Texture* texture, const SpritePart& part, double degrees) {
     for (int i = 0; i < 4; ++i) {
         const SDL_FPoint p{part.centre.x + corner[i].x * c - corner[i].y * s,
                            part.centre.y + corner[i].x * s + corner[i].y * c};
-        v[i] = SDL_Vertex{p, White, uv[i]};
+        v[i] = SDL_Vertex{p, colour, uv[i]};
     }
 }
 

@@ -20,7 +20,9 @@ struct SpritePart {
     SDL_FRect box{};
     SDL_FRect uv{0, 0, 1, 1};
 };
-void BatchSprite(SDL_Texture* texture, const SpritePart& part, double degrees);
+// colour modulates the texels (white: as they are).
+void BatchSprite(SDL_Texture* texture, const SpritePart& part, double degrees,
+                 SDL_Color colour = SDL_Color{255, 255, 255, 255});
 
 // The texels of an ARGB8888 surface that are not fully transparent, as a rectangle; empty when
 // there are none. Sprites are drawn without their transparent margins: the same picture, fewer

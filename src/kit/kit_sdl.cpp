@@ -3,6 +3,7 @@
 // the player's pause.
 #include "kit/backend.h"
 #include "kit/draw_batch.h"
+#include "kit/glyph_atlas.h"
 #include "kit/mapped_file.h"
 #include "kit/mixer_limiter.h"
 #include "kit/pacing.h"
@@ -98,8 +99,9 @@ std::vector<Mix_Chunk*> sounds;
 std::vector<MappedFile> soundFiles; // the mapped files the chunks play from, kept till Stop
 std::array<int, MaxSounds> nextBuffer{};
 std::map<int, TTF_Font*> fonts;
-std::string fontFile; // the font found in the data folder
-std::map<TextKey, CachedText> textCache;
+std::string fontFile;                    // the font found in the data folder
+std::map<int, GlyphAtlas> glyphAtlases;  // per font size, made at its first text (maybe empty)
+std::map<TextKey, CachedText> textCache; // texts the glyph atlases cannot draw
 std::uint64_t drawnFrames = 0;
 LimiterState limiterState;
 LimiterSettings limiterSettings;
@@ -284,6 +286,10 @@ void Stop() {
         SDL_DestroyTexture(cached.texture.texture);
     }
     textCache.clear();
+    for (auto& [size, atlas] : glyphAtlases) {
+        FreeGlyphAtlas(atlas);
+    }
+    glyphAtlases.clear();
     for (Image& image : images) {
         SDL_DestroyTexture(image.texture);
     }
@@ -652,6 +658,18 @@ void Text(int x, int y, Rgb colour, int size, const char* text) {
     if (fontMissing || text[0] == '\0') {
         return;
     }
+    auto atlas = glyphAtlases.find(size);
+    if (atlas == glyphAtlases.end()) {
+        atlas = glyphAtlases.emplace(size, GlyphAtlas{}).first;
+        if (TTF_Font* font = Font(size)) {
+            MakeGlyphAtlas(renderer, font, atlas->second);
+        }
+    }
+    const SDL_Color c{Uint8(colour.r), Uint8(colour.g), Uint8(colour.b), 255};
+    if (AtlasHolds(atlas->second, text)) {
+        BatchText(atlas->second, x, y, c, text);
+        return;
+    }
     const std::uint32_t packed =
         std::uint32_t(colour.r) << 16 | std::uint32_t(colour.g) << 8 | std::uint32_t(colour.b);
     TextKey key{text, size, packed};
@@ -661,7 +679,6 @@ void Text(int x, int y, Rgb colour, int size, const char* text) {
         if (font == nullptr) {
             return;
         }
-        const SDL_Color c{Uint8(colour.r), Uint8(colour.g), Uint8(colour.b), 255};
         SDL_Surface* surface = TTF_RenderUTF8_Solid(font, text, c);
         if (surface == nullptr) {
             return;
