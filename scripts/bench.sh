@@ -71,9 +71,12 @@ set -eu
 field() { awk -v k="\$1" '{ for (i = 1; i < NF; i++) if (\$i == k) print \$(i + 1) }'; }
 now() { date +%s%N; }
 for i in 1 2 3; do
-    "$bin/bench/minimal_sdl" scene.trace 300 | field cpu_ms_per_frame >> plain_cpu.txt
-    "$bin/bench/bench_window" maxload 300 | field cpu_ms_per_frame >> game_cpu.txt
+    "$bin/bench/minimal_sdl" scene.trace 300 > plain_max.txt
+    field cpu_ms_per_frame < plain_max.txt >> plain_cpu.txt
+    "$bin/bench/bench_window" maxload 300 > game_max.txt
+    field cpu_ms_per_frame < game_max.txt >> game_cpu.txt
 done
+"$bin/bench/minimal_sdl" empty.trace 300 > plain_empty.txt
 "$bin/bench/bench_window" replay busy.replay 1800 > typical.txt
 "$bin/bench/bench_window" replay title.replay 600 > pacing.txt
 # Start-up: from exec to the first picture shown, caught by the preloaded first_present library
@@ -105,6 +108,9 @@ WINDOW
     row "windowed CPU ms/Frame, plain SDL program" "$plain" ""
     row "  ratio game / plain" "$(awk -v g="$game" -v p="$plain" 'BEGIN { printf "%.2f", g / p }')" "<= 0.6"
     row "windowed allocations per Frame, typical play" "$(pick typical.txt allocs_per_frame_median)" "<= 5"
+    row "  at max load, game / plain SDL" \
+        "$(pick game_max.txt allocs_per_frame_median) / $(pick plain_max.txt allocs_per_frame_median)" ""
+    row "  plain SDL clearing and presenting only" "$(pick plain_empty.txt allocs_per_frame_median)" ""
     row "windowed title: CPU ms/Frame (pacing included)" "$(pick pacing.txt cpu_ms_per_frame)" ""
     row "windowed title: Frame interval mean (ms)" "$(pick pacing.txt interval_ms_mean)" "16.667"
     row "windowed title: Frame interval sd (ms)" "$(pick pacing.txt interval_ms_sd)" "< 0.5 (quiet machine)"
