@@ -30,11 +30,15 @@ std::vector<int> indices;         // two triangles a quad, the same for every ca
 std::vector<Run> runs;
 bool finished = false; // the next item starts a new list
 
+void StartList() {
+    vertices.clear();
+    runs.clear();
+    finished = false;
+}
+
 void StartItem() {
     if (finished) {
-        vertices.clear();
-        runs.clear();
-        finished = false;
+        StartList();
     }
 }
 
@@ -68,9 +72,7 @@ bool StartBatch(SDL_Renderer* renderer) {
             indices[std::size_t(q * 6 + i)] = corner + offsets[i];
         }
     }
-    vertices.clear();
-    runs.clear();
-    finished = false;
+    StartList();
     return true;
 }
 
@@ -150,10 +152,8 @@ void BatchFill(const SDL_Rect& rect, SDL_Color colour) {
 }
 
 void BatchClear(SDL_Color colour) {
-    StartItem();
     // What was gathered before a clear is covered by it.
-    vertices.clear();
-    runs.clear();
+    StartList();
     Run clear;
     clear.clear = colour;
     clear.isClear = true;
