@@ -84,25 +84,25 @@ void ShowScreen(Scaling scaling, void (*decorate)()) {
     SDL_SetRenderTarget(renderer, nullptr);
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer, &width, &height);
-    const Placement p = PlacePicture(width, height, scaling);
-    // Back on the window, SDL restores the viewport the window had when the canvas became the
-    // target, which is stale once the window has been resized or made fullscreen.
-    SDL_RenderSetViewport(renderer, nullptr);
-    if (width == PictureSize && height == PictureSize) {
-        // The window is the picture, whatever the scaler: no canvas, no copy. (The list begins
-        // with the Frame's clear, which covers the whole window.)
-        FlushBatch();
-        if (decorate != nullptr) {
-            decorate();
-        }
-        SDL_RenderPresent(renderer);
-        return;
+    // When the window is the picture, whatever the scaler, the list is drawn straight into it: no
+    // canvas, no copy. (The list begins with the Frame's clear, which covers the whole window.)
+    const bool straight = width == PictureSize && height == PictureSize;
+    if (!straight) {
+        SDL_SetRenderTarget(renderer, canvas);
     }
-    SDL_SetRenderTarget(renderer, canvas);
+    // Back on the window, SDL restores the viewport the window had when the canvas became the
+    // target, which is stale once the window has been resized or made fullscreen. (On the canvas
+    // this is its whole texture, as SDL set it.)
+    SDL_RenderSetViewport(renderer, nullptr);
     FlushBatch();
     if (decorate != nullptr) {
         decorate();
     }
+    if (straight) {
+        SDL_RenderPresent(renderer);
+        return;
+    }
+    const Placement p = PlacePicture(width, height, scaling);
     SDL_Texture* source = canvas;
     if (p.smooth && p.multiple > 1) {
         if (SDL_Texture* big = Enlarge(source, p.multiple)) {
