@@ -57,6 +57,47 @@ bool RunOneFrame() {
     return true;
 }
 
+// The game in the SDL backend (dummy video), in a fresh folder that holds the font, recording
+// its keys. Start it once the test has its pads ready.
+struct PadGame {
+    test::GameDir dir;
+    test::ScopedCwd cwd{dir.Path()};
+    kit::Replay recorded;
+
+    PadGame() {
+        std::filesystem::copy_file(std::string(ZORBATHEX_DATA_DIR) + "/atari full.ttf",
+                                   dir.Data("atari full.ttf"));
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS,
+                    "1"); // the dummy window has no focus
+    }
+
+    bool Start() {
+        kit::Setup setup;
+        setup.backend = &kit::sdlBackend;
+        setup.seed = 5;
+        setup.record = &recorded;
+        return kit::Start(setup);
+    }
+
+    // The recorded keys, one mask a Frame.
+    std::vector<std::uint8_t> KeysPerFrame() const {
+        std::vector<std::uint8_t> keys;
+        for (const kit::ReplayRun& run : recorded.runs) {
+            keys.insert(keys.end(), run.count, run.keys);
+        }
+        return keys;
+    }
+};
+
+// Key masks as text, so a failure shows where the Frames part.
+std::string AsText(const std::vector<std::uint8_t>& masks) {
+    std::string t;
+    for (std::uint8_t m : masks) {
+        t += std::to_string(m) + " ";
+    }
+    return t;
+}
+
 // One stretch of Frames with the pad held in one way.
 struct Stretch {
     int frames;
@@ -69,17 +110,8 @@ struct Stretch {
 } // namespace
 
 TEST(Gamepad, VirtualPadIsRecordedAsLogicalKeysAndMayBeUnplugged) {
-    test::GameDir dir;
-    std::filesystem::copy_file(std::string(ZORBATHEX_DATA_DIR) + "/atari full.ttf",
-                               dir.Data("atari full.ttf"));
-    test::ScopedCwd cwd(dir.Path());
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1"); // the dummy window has no focus
-    kit::Replay recorded;
-    kit::Setup setup;
-    setup.backend = &kit::sdlBackend;
-    setup.seed = 5;
-    setup.record = &recorded;
-    ASSERT_TRUE(kit::Start(setup));
+    PadGame game;
+    ASSERT_TRUE(game.Start());
     const int device = AttachPad();
     ASSERT_GE(device, 0) << SDL_GetError();
     SDL_Joystick* joystick = SDL_JoystickOpen(device);
@@ -126,29 +158,13 @@ TEST(Gamepad, VirtualPadIsRecordedAsLogicalKeysAndMayBeUnplugged) {
     EXPECT_EQ(kit::OpenGamepadCount(), 0);
     kit::End();
 
-    std::vector<std::uint8_t> got;
-    for (const kit::ReplayRun& run : recorded.runs) {
-        got.insert(got.end(), run.count, run.keys);
-    }
-    // As text, so a failure shows where the Frames part.
-    const auto text = [](const std::vector<std::uint8_t>& masks) {
-        std::string t;
-        for (std::uint8_t m : masks) {
-            t += std::to_string(m) + " ";
-        }
-        return t;
-    };
-    EXPECT_EQ(text(got), text(expected));
+    EXPECT_EQ(AsText(game.KeysPerFrame()), AsText(expected));
 }
 
 // A pad plugged in before the game starts plays: the held button reaches every Frame's keys once
 // the window shows its first picture, however late the pads are started.
 TEST(Gamepad, APadPluggedInBeforeTheStartPlays) {
-    test::GameDir dir;
-    std::filesystem::copy_file(std::string(ZORBATHEX_DATA_DIR) + "/atari full.ttf",
-                               dir.Data("atari full.ttf"));
-    test::ScopedCwd cwd(dir.Path());
-    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    PadGame game;
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
     const int device = AttachPad();
     ASSERT_GE(device, 0) << SDL_GetError();
@@ -156,12 +172,7 @@ TEST(Gamepad, APadPluggedInBeforeTheStartPlays) {
     ASSERT_NE(joystick, nullptr);
     SDL_JoystickSetVirtualButton(joystick, SDL_CONTROLLER_BUTTON_B, 1); // X, held from the start
 
-    kit::Replay recorded;
-    kit::Setup setup;
-    setup.backend = &kit::sdlBackend;
-    setup.seed = 5;
-    setup.record = &recorded;
-    ASSERT_TRUE(kit::Start(setup));
+    ASSERT_TRUE(game.Start());
     constexpr int Frames = 6;
     for (int f = 0; f < Frames; ++f) {
         ASSERT_TRUE(RunOneFrame());
@@ -171,17 +182,9 @@ TEST(Gamepad, APadPluggedInBeforeTheStartPlays) {
     SDL_JoystickDetachVirtual(device);
     kit::End(); // SDL_Quit: the joystick subsystem this test started ends too
 
-    std::string got;
-    for (const kit::ReplayRun& run : recorded.runs) {
-        for (std::uint32_t i = 0; i < run.count; ++i) {
-            got += std::to_string(run.keys) + " ";
-        }
-    }
+    const std::string got = AsText(game.KeysPerFrame());
     // The first Frame is drawn before the pads start; every later one holds X.
-    std::string expected;
-    for (int f = 1; f < Frames; ++f) {
-        expected += std::to_string(kit::ReplayX) + " ";
-    }
+    const std::string expected = AsText(std::vector<std::uint8_t>(Frames - 1, kit::ReplayX));
     ASSERT_GE(got.size(), expected.size()) << got;
     EXPECT_EQ(got.substr(got.size() - expected.size()), expected) << "recorded: " << got;
 }
