@@ -3,8 +3,8 @@
 #include "frame/options.h"
 #include "kit/kit.h"
 #include "kit/kit_setup.h"
-#include "kit/paths.h"
-#include "kit/platform.h"
+#include "kit/os/paths.h"
+#include "kit/os/platform.h"
 #include "save/save_file.h"
 
 #include <chrono>

@@ -2,9 +2,9 @@
 // Every backend sits behind this file, so all of them trace alike.
 #include "kit/kit.h"
 
-#include "kit/browser.h"
 #include "kit/kit_setup.h"
-#include "kit/paths.h"
+#include "kit/os/browser.h"
+#include "kit/os/paths.h"
 #include "kit/random.h"
 #include "kit/trace_writer.h"
 

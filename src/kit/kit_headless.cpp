@@ -1,8 +1,8 @@
 // kit_headless.cpp -- the backend with no window, no audio device and no pacing. Images only need
 // to exist; a sound lasts as many Frames as its WAV data would play for.
 #include "kit/backend.h"
-#include "kit/platform.h"
-#include "kit/wav_length.h"
+#include "kit/os/platform.h"
+#include "kit/os/wav_length.h"
 
 #include <array>
 #include <cstdio>

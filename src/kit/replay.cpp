@@ -1,8 +1,8 @@
 // replay.cpp -- reading and writing replay files.
 #include "kit/replay.h"
 
-#include "kit/open_file.h"
-#include "kit/platform.h"
+#include "kit/os/open_file.h"
+#include "kit/os/platform.h"
 #include "kit/scancodes.h"
 
 #include <array>

@@ -1,9 +1,9 @@
 // save_file.cpp -- the save file: best score and its Level.
 #include "save/save_file.h"
 
-#include "kit/browser.h"
-#include "kit/paths.h"
-#include "kit/safe_file.h"
+#include "kit/os/browser.h"
+#include "kit/os/paths.h"
+#include "kit/os/safe_file.h"
 #include "shared/game_record.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // actions on one key) and one short printable problem per line not understood; what the game
 // writes back reads as the same settings with the same kept lines, and writing it again changes
 // nothing.
-#include "kit/settings.h"
+#include "kit/sdl/settings.h"
 
 #include <algorithm>
 #include <cstdlib>

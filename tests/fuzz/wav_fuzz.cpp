@@ -1,5 +1,5 @@
 // WAV header reader: any bytes give no sound or a length that the bytes present can hold.
-#include "kit/wav_length.h"
+#include "kit/os/wav_length.h"
 
 #include "fuzz_file.h"
 

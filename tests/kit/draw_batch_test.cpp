@@ -1,7 +1,7 @@
 // The window's sprite batch against SDL's own copy calls, on SDL's software renderer: a sprite
 // drawn without its transparent margins, placed, scaled and turned through the batch, must set
 // the pixels SDL_RenderCopy and SDL_RenderCopyEx set for the whole image.
-#include "kit/draw_batch.h"
+#include "kit/sdl/draw_batch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // A virtual pad in the SDL backend (dummy video): its buttons and stick reach the recorded replay
 // as the logical keys, and unplugging it mid-game does not stop the game.
 #include "kit/backend.h"
-#include "kit/gamepad.h"
 #include "kit/kit_setup.h"
+#include "kit/sdl/gamepad.h"
 
 #include "support/game_dir.h"
 #include "support/scoped_cwd.h"

@@ -1,7 +1,7 @@
 // Text drawn from the glyph atlas against the whole string rendered by SDL_ttf and copied, on
 // SDL's software renderer: the same pixels, in any colour, at the sizes the game uses.
-#include "kit/draw_batch.h"
-#include "kit/glyph_atlas.h"
+#include "kit/sdl/draw_batch.h"
+#include "kit/sdl/glyph_atlas.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +32,15 @@ struct Target {
 };
 
 struct Font {
-    Font() { TTF_Init(); }
-    ~Font() { TTF_Quit(); }
+    Font() {
+        TTF_Init();
+    }
+    ~Font() {
+        TTF_Quit();
+    }
     TTF_Font* Open(int size) {
-        TTF_Font* f = TTF_OpenFont((std::string(ZORBATHEX_DATA_DIR) + "/atari full.ttf").c_str(),
-                                   size);
+        TTF_Font* f =
+            TTF_OpenFont((std::string(ZORBATHEX_DATA_DIR) + "/atari full.ttf").c_str(), size);
         if (f != nullptr) {
             TTF_SetFontHinting(f, TTF_HINTING_MONO); // as the game opens it
         }

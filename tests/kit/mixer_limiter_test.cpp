@@ -1,6 +1,6 @@
 // The limiter at the end of the mix: quiet sound passes with the makeup gain alone, any pile of
 // loud sound stays under the ceiling, and the gain comes back after a peak.
-#include "kit/mixer_limiter.h"
+#include "kit/sdl/mixer_limiter.h"
 
 #include <gtest/gtest.h>
 

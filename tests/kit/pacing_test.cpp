@@ -1,5 +1,5 @@
 // The browser's pacing: whole Frames per animation callback, 60 a second on any display.
-#include "kit/pacing.h"
+#include "kit/sdl/pacing.h"
 
 #include <gtest/gtest.h>
 

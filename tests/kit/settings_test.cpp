@@ -1,6 +1,6 @@
 // The settings file: what each line sets, what is refused and reported, the written file read
 // back, and the atomic replacement.
-#include "kit/settings.h"
+#include "kit/sdl/settings.h"
 
 #include "support/game_dir.h"
 

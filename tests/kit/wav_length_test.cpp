@@ -1,5 +1,5 @@
 // Headless sound lengths: whole sample frames present in the data chunk, at the file's rate.
-#include "kit/wav_length.h"
+#include "kit/os/wav_length.h"
 
 #include "support/game_dir.h"
 

@@ -2,8 +2,8 @@
 // source with the sound held, volume keys kept in the settings file across a restart, screenshots
 // of the picture alone, and where the picture goes in a window of any size.
 #include "kit/backend.h"
-#include "kit/controls.h"
-#include "kit/screen.h"
+#include "kit/sdl/controls.h"
+#include "kit/sdl/screen.h"
 
 #include "support/game_dir.h"
 #include "support/scoped_cwd.h"

@@ -3,7 +3,7 @@
 // In FOLDER (which holds data/), saves SCORE and LEVEL as the game does after a game over. A slow
 // racer stops once it holds the lock and has decided what to write, and goes on when the file
 // "go" appears; a fast racer announces with "fast-waiting" that it is about to take the lock.
-#include "kit/safe_file_testing.h"
+#include "kit/os/safe_file_testing.h"
 #include "save/save_file.h"
 #include "shared/game_record.h"
 

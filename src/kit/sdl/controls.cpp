@@ -1,0 +1,122 @@
+// controls.cpp -- the settings in use, the key bindings and the platform's keys.
+#include "kit/sdl/controls.h"
+
+#include "kit/replay.h"
+#include "kit/sdl/gamepad.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace kit {
+
+namespace {
+
+struct KeyCommand {
+    SDL_Keycode key;
+    Command command;
+};
+
+// By key symbol, so "+" and "-" are found on any layout.
+constexpr KeyCommand KeyCommands[] = {
+    {SDLK_p, Command::Pause},
+    {SDLK_PAUSE, Command::Pause},
+    {SDLK_m, Command::Mute},
+    {SDLK_MINUS, Command::VolumeDown},
+    {SDLK_KP_MINUS, Command::VolumeDown},
+    {SDLK_PLUS, Command::VolumeUp},
+    {SDLK_EQUALS, Command::VolumeUp},
+    {SDLK_KP_PLUS, Command::VolumeUp},
+    {SDLK_F12, Command::Screenshot},
+    {SDLK_F11, Command::Fullscreen},
+};
+
+struct Session {
+    std::filesystem::path folder; // the player's folder; empty when there is none
+    std::filesystem::path path;   // the settings file; empty when there is no folder for it
+    Settings settings;
+    std::vector<std::string> keptLines;
+};
+Session session;
+
+bool IsBound(SDL_Scancode key) {
+    const auto& keys = session.settings.keys;
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+} // namespace
+
+void StartControls(const std::filesystem::path& folder) {
+    session = {};
+    session.folder = folder;
+    if (!folder.empty()) {
+        session.path = folder / "settings.txt";
+        ParsedSettings parsed = LoadSettings(session.path);
+        session.settings = parsed.settings;
+        session.keptLines = std::move(parsed.keptLines);
+    }
+}
+
+void StartPads() {
+    const std::filesystem::path& folder = session.folder;
+    StartGamepads(folder.empty() ? folder : folder / "gamecontrollerdb.txt");
+}
+
+void StopControls() {
+    StopGamepads();
+}
+
+const Settings& CurrentSettings() {
+    return session.settings;
+}
+
+void ChangeSettings(const Settings& settings) {
+    if (settings == session.settings) {
+        return;
+    }
+    session.settings = settings;
+    if (!session.path.empty()) {
+        SaveSettings(session.path, settings, session.keptLines);
+    }
+}
+
+void ReadLogicalKeys(std::array<std::uint8_t, 256>& keys) {
+    const Uint8* state = SDL_GetKeyboardState(nullptr);
+    std::uint8_t held = GamepadKeys();
+    for (int action = 0; action < ActionCount; ++action) {
+        if (state[session.settings.keys[std::size_t(action)]] != 0) {
+            held = std::uint8_t(held | (1 << action));
+        }
+    }
+    keys.fill(0);
+    for (int bit = 0; bit < ActionCount; ++bit) {
+        keys[std::size_t(ReplayKeyScanCode(bit))] = (held >> bit) & 1;
+    }
+}
+
+Command CommandOf(const SDL_Event& event) {
+    if (HandleGamepadEvent(event)) {
+        return Command::Pause;
+    }
+    if (event.type != SDL_KEYDOWN || event.key.repeat != 0) {
+        return Command::None;
+    }
+    const SDL_Keysym& sym = event.key.keysym;
+    if (sym.sym == SDLK_RETURN && (sym.mod & KMOD_ALT) != 0) {
+        return Command::Fullscreen;
+    }
+    // A key bound to an action plays; it is never also a platform key.
+    if (IsBound(sym.scancode)) {
+        return Command::None;
+    }
+    for (const KeyCommand& kc : KeyCommands) {
+        if (kc.key == sym.sym) {
+            return kc.command;
+        }
+    }
+    return Command::None;
+}
+
+} // namespace kit

@@ -1,0 +1,127 @@
+// gamepad.cpp -- open pads by instance id, and their buttons and stick read as logical keys.
+#include "kit/sdl/gamepad.h"
+
+#include "kit/os/paths.h"
+#include "kit/replay.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+namespace kit {
+
+namespace {
+
+// A third of the stick's travel: worn sticks rest well off centre.
+constexpr Sint16 DeadZone = 10922;
+
+struct ButtonKey {
+    SDL_GameControllerButton button;
+    std::uint8_t key;
+};
+
+constexpr ButtonKey ButtonKeys[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, ReplayLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, ReplayRight},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, ReplayUp},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, ReplayDown},
+    {SDL_CONTROLLER_BUTTON_A, ReplayZ},
+    {SDL_CONTROLLER_BUTTON_B, ReplayX},
+    {SDL_CONTROLLER_BUTTON_BACK, ReplayR},
+};
+
+bool started = false;
+std::vector<SDL_GameController*> pads;
+
+void OpenPad(int deviceIndex) {
+    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    for (SDL_GameController* pad : pads) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id) {
+            return; // already open: start-up and the added event both announce a pad
+        }
+    }
+    if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex)) {
+        pads.push_back(pad);
+    }
+}
+
+void ClosePad(SDL_JoystickID id) {
+    for (auto it = pads.begin(); it != pads.end(); ++it) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == id) {
+            SDL_GameControllerClose(*it);
+            pads.erase(it);
+            return;
+        }
+    }
+}
+
+} // namespace
+
+void StartGamepads(const std::filesystem::path& userMappings) {
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        return; // no controller support: the keyboard still plays
+    }
+    started = true;
+    std::error_code error;
+    if (!userMappings.empty() && std::filesystem::exists(userMappings, error) &&
+        SDL_GameControllerAddMappingsFromFile(Utf8(userMappings).c_str()) < 0) {
+        std::fprintf(stderr, "zorbathex: %s: %s\n", Utf8(userMappings).c_str(), SDL_GetError());
+    }
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (SDL_IsGameController(i)) {
+            OpenPad(i);
+        }
+    }
+}
+
+void StopGamepads() {
+    for (SDL_GameController* pad : pads) {
+        SDL_GameControllerClose(pad);
+    }
+    pads.clear();
+    if (started) {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        started = false;
+    }
+}
+
+bool HandleGamepadEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+        OpenPad(event.cdevice.which);
+        return false;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        ClosePad(event.cdevice.which);
+        return false;
+    case SDL_CONTROLLERBUTTONDOWN:
+        return event.cbutton.button == SDL_CONTROLLER_BUTTON_START;
+    default:
+        return false;
+    }
+}
+
+std::uint8_t GamepadKeys() {
+    std::uint8_t keys = 0;
+    for (SDL_GameController* pad : pads) {
+        for (const ButtonKey& bk : ButtonKeys) {
+            if (SDL_GameControllerGetButton(pad, bk.button) != 0) {
+                keys = std::uint8_t(keys | bk.key);
+            }
+        }
+        const Sint16 x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+        const Sint16 y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+        keys = std::uint8_t(keys | (x < -DeadZone ? ReplayLeft : 0) |
+                            (x > DeadZone ? ReplayRight : 0) | (y < -DeadZone ? ReplayUp : 0) |
+                            (y > DeadZone ? ReplayDown : 0));
+    }
+    return keys;
+}
+
+int OpenGamepadCount() {
+    return int(pads.size());
+}
+
+} // namespace kit

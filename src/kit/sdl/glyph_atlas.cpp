@@ -1,0 +1,113 @@
+// glyph_atlas.cpp -- the printable characters of a font size in one texture, drawn as quads.
+#include "kit/sdl/glyph_atlas.h"
+
+#include "kit/sdl/draw_batch.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+
+namespace kit {
+
+namespace {
+
+constexpr int Columns = 16;
+
+} // namespace
+
+bool MakeGlyphAtlas(SDL_Renderer* renderer, TTF_Font* font, GlyphAtlas& atlas) {
+    atlas = GlyphAtlas{};
+    int cellWidth = 1;
+    for (int c = GlyphAtlas::First; c <= GlyphAtlas::Last; ++c) {
+        int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+        if (TTF_GlyphMetrics32(font, Uint32(c), &minX, &maxX, &minY, &maxY, &advance) != 0 ||
+            minX < 0 || maxX > advance) {
+            return false;
+        }
+        cellWidth = std::max(cellWidth, advance);
+    }
+    constexpr int Count = GlyphAtlas::Last - GlyphAtlas::First + 1;
+    const int lineHeight = TTF_FontHeight(font);
+    const int rows = (Count + Columns - 1) / Columns;
+    // Sides of a power of two: every texel's edge is then an exact fraction of the texture, so a
+    // quad's corners land on texel edges with no rounding.
+    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(
+        0, int(std::bit_ceil(unsigned(Columns * cellWidth))),
+        int(std::bit_ceil(unsigned(rows * lineHeight))), 32, SDL_PIXELFORMAT_ARGB8888);
+    if (sheet == nullptr) {
+        return false;
+    }
+    SDL_FillRect(sheet, nullptr, 0);
+    bool ok = true;
+    for (int i = 0; i < Count && ok; ++i) {
+        const char text[2] = {char(GlyphAtlas::First + i), '\0'};
+        SDL_Surface* solid = TTF_RenderUTF8_Solid(font, text, SDL_Color{255, 255, 255, 255});
+        SDL_Surface* glyph = solid != nullptr
+                                 ? SDL_ConvertSurfaceFormat(solid, SDL_PIXELFORMAT_ARGB8888, 0)
+                                 : nullptr;
+        SDL_FreeSurface(solid);
+        if (glyph == nullptr || glyph->h != lineHeight || glyph->w > cellWidth) {
+            ok = false;
+        } else {
+            GlyphAtlas::Glyph& g = atlas.glyphs[i];
+            g.cell = SDL_Rect{(i % Columns) * cellWidth, (i / Columns) * lineHeight, glyph->w,
+                              lineHeight};
+            g.visible = VisibleRect(glyph);
+            SDL_SetSurfaceBlendMode(glyph, SDL_BLENDMODE_NONE);
+            SDL_Rect at = g.cell;
+            ok = SDL_BlitSurface(glyph, nullptr, sheet, &at) == 0;
+        }
+        SDL_FreeSurface(glyph);
+    }
+    SDL_Texture* texture = ok ? SDL_CreateTextureFromSurface(renderer, sheet) : nullptr;
+    const int width = sheet->w, height = sheet->h;
+    SDL_FreeSurface(sheet);
+    if (texture == nullptr) {
+        atlas = GlyphAtlas{};
+        return false;
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    atlas.texture = texture;
+    atlas.width = width;
+    atlas.height = height;
+    atlas.lineHeight = lineHeight;
+    return true;
+}
+
+void FreeGlyphAtlas(GlyphAtlas& atlas) {
+    SDL_DestroyTexture(atlas.texture);
+    atlas = GlyphAtlas{};
+}
+
+bool AtlasHolds(const GlyphAtlas& atlas, const char* text) {
+    if (atlas.texture == nullptr) {
+        return false;
+    }
+    for (const char* p = text; *p != '\0'; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (c < GlyphAtlas::First || c > GlyphAtlas::Last) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void BatchText(const GlyphAtlas& atlas, int x, int y, SDL_Color colour, const char* text) {
+    const float w = float(atlas.width), h = float(atlas.height);
+    int pen = x;
+    for (const char* p = text; *p != '\0'; ++p) {
+        const GlyphAtlas::Glyph& g =
+            atlas.glyphs[std::size_t(static_cast<unsigned char>(*p) - GlyphAtlas::First)];
+        const SDL_Rect& v = g.visible;
+        if (v.w > 0) {
+            const SpritePart part{SDL_FPoint{float(pen), float(y)},
+                                  SDL_FRect{float(v.x), float(v.y), float(v.w), float(v.h)},
+                                  SDL_FRect{float(g.cell.x + v.x) / w, float(g.cell.y + v.y) / h,
+                                            float(v.w) / w, float(v.h) / h}};
+            BatchSprite(atlas.texture, part, 0.0, colour);
+        }
+        pen += g.cell.w;
+    }
+}
+
+} // namespace kit

@@ -1,0 +1,23 @@
+// src/kit/sdl/overlay.h: what the platform draws over the picture: the pause screen with the
+// controls and the short-lived volume indicator. Picture coordinates; never part of a Frame or the
+// trace.
+#pragma once
+
+#include "kit/sdl/settings.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+namespace kit {
+
+using FontOfSize = TTF_Font* (*)(int size); // nullptr when there is no font
+
+void DrawPauseOverlay(SDL_Renderer* renderer, FontOfSize font, const Settings& settings);
+void DrawVolumeIndicator(SDL_Renderer* renderer, FontOfSize font, const Settings& settings);
+void ForgetOverlayTexts(); // before the renderer goes
+
+// The gold of the rule under "PAUSED", which the window test looks for.
+constexpr SDL_Color PauseRuleColour{255, 200, 0, 255};
+constexpr SDL_Rect PauseRule{200, 236, 300, 4};
+
+} // namespace kit

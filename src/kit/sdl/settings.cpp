@@ -1,0 +1,250 @@
+// settings.cpp -- the settings file: parsing, writing back, and the one-line report of bad lines.
+#include "kit/sdl/settings.h"
+
+#include "kit/replay.h"
+
+#include <SDL_keyboard.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace kit {
+
+namespace {
+
+constexpr const char* ActionNames[ActionCount] = {"left", "right",   "up",     "down",
+                                                  "fire", "special", "restart"};
+
+constexpr SDL_Scancode ReservedKeys[] = {
+    SDL_SCANCODE_P,       SDL_SCANCODE_PAUSE,  SDL_SCANCODE_M,
+    SDL_SCANCODE_MINUS,   SDL_SCANCODE_EQUALS, SDL_SCANCODE_KP_MINUS,
+    SDL_SCANCODE_KP_PLUS, SDL_SCANCODE_F11,    SDL_SCANCODE_F12};
+
+struct ScalingName {
+    Scaling scaling;
+    const char* name;
+};
+constexpr ScalingName ScalingNames[] = {
+    {Scaling::Sharp, "sharp"}, {Scaling::Integer, "integer"}, {Scaling::Stretch, "stretch"}};
+
+std::string_view Trim(std::string_view s) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!s.empty() && blank(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && blank(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+bool ParseSwitch(std::string_view value, bool& out) {
+    for (const char* on : {"yes", "on", "true", "1"}) {
+        if (value == on) {
+            out = true;
+            return true;
+        }
+    }
+    for (const char* off : {"no", "off", "false", "0"}) {
+        if (value == off) {
+            out = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A name or value as a problem quotes it: printable, and short however long the line.
+std::string Quoted(std::string_view text) {
+    constexpr std::size_t Longest = 24;
+    // Appended piece by piece: GCC 12 wrongly warns (-Wrestrict) about "'" + string at -O2.
+    std::string quoted = "'";
+    quoted += Printable(text, Longest);
+    quoted += "'";
+    return quoted;
+}
+
+// Empty when the line was understood, else what is wrong with it.
+std::string ParseLine(std::string_view name, std::string_view value, Settings& settings) {
+    const std::string valueText = Quoted(value);
+    if (name == "volume") {
+        int volume = -1;
+        const auto [end, error] =
+            std::from_chars(value.data(), value.data() + value.size(), volume);
+        if (error != std::errc() || end != value.data() + value.size() || volume < 0 ||
+            volume > 100) {
+            return "volume must be a whole number 0 .. 100, not " + valueText;
+        }
+        settings.volume = volume;
+        return {};
+    }
+    if (name == "mute" || name == "fullscreen") {
+        bool& target = name == "mute" ? settings.mute : settings.fullscreen;
+        return ParseSwitch(value, target)
+                   ? std::string()
+                   : std::string(name) + " must be yes or no, not " + valueText;
+    }
+    if (name == "scaling") {
+        for (const ScalingName& s : ScalingNames) {
+            if (value == s.name) {
+                settings.scaling = s.scaling;
+                return {};
+            }
+        }
+        return "scaling must be sharp, integer or stretch, not " + valueText;
+    }
+    for (int action = 0; action < ActionCount; ++action) {
+        if (name != ActionNames[action]) {
+            continue;
+        }
+        // SDL reads the name up to a NUL: a name holding one names no key.
+        const std::string keyName(value);
+        const SDL_Scancode key = keyName.find('\0') == std::string::npos
+                                     ? SDL_GetScancodeFromName(keyName.c_str())
+                                     : SDL_SCANCODE_UNKNOWN;
+        if (key == SDL_SCANCODE_UNKNOWN) {
+            return "no key is named " + valueText;
+        }
+        if (IsReservedKey(key)) {
+            return valueText + " is kept for pause, volume, screenshots or fullscreen";
+        }
+        settings.keys[std::size_t(action)] = key;
+        return {};
+    }
+    return "unknown setting " + Quoted(name);
+}
+
+// Two actions on one key would make that key press both: all bindings go back to the defaults.
+std::string CheckDistinctKeys(Settings& settings) {
+    for (int a = 0; a < ActionCount; ++a) {
+        for (int b = a + 1; b < ActionCount; ++b) {
+            if (settings.keys[std::size_t(a)] == settings.keys[std::size_t(b)]) {
+                const std::string message = std::string(ActionNames[a]) + " and " + ActionNames[b] +
+                                            " share the key '" +
+                                            SDL_GetScancodeName(settings.keys[std::size_t(a)]) +
+                                            "'; every key is back to its default";
+                settings.keys = Settings::DefaultKeys();
+                return message;
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+const char* ActionName(int action) {
+    return ActionNames[action];
+}
+
+bool IsReservedKey(SDL_Scancode key) {
+    return std::find(std::begin(ReservedKeys), std::end(ReservedKeys), key) !=
+           std::end(ReservedKeys);
+}
+
+ParsedSettings ParseSettings(std::string_view text) {
+    ParsedSettings parsed;
+    int lineNumber = 0;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        const std::string_view raw = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        ++lineNumber;
+        const std::string_view line = Trim(raw);
+        if (line.empty() || line.front() == '#') {
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        std::string problem = equals == std::string_view::npos
+                                  ? std::string("expected 'name = value'")
+                                  : ParseLine(Trim(line.substr(0, equals)),
+                                              Trim(line.substr(equals + 1)), parsed.settings);
+        if (!problem.empty()) {
+            parsed.problems.push_back("line " + std::to_string(lineNumber) + ": " + problem);
+            parsed.keptLines.emplace_back(Trim(raw));
+        }
+    }
+    if (std::string problem = CheckDistinctKeys(parsed.settings); !problem.empty()) {
+        parsed.problems.push_back(std::move(problem));
+    }
+    return parsed;
+}
+
+std::string FormatSettings(const Settings& settings, const std::vector<std::string>& keptLines) {
+    std::ostringstream out;
+    const char* scaling = "sharp";
+    for (const ScalingName& s : ScalingNames) {
+        if (s.scaling == settings.scaling) {
+            scaling = s.name;
+        }
+    }
+    out << "# ZORBATHEX settings, rewritten by the game whenever a setting changes.\n"
+           "# One 'name = value' a line; '#' starts a comment. A line the game cannot read is\n"
+           "# reported once at start-up and left as it is.\n"
+           "\n"
+           "# Master volume in percent (0 .. 100); - and + change it in steps of 10.\n"
+        << "volume = " << settings.volume << "\n"
+        << "# yes or no; M switches it.\n"
+        << "mute = " << (settings.mute ? "yes" : "no") << "\n"
+        << "# yes or no; F11 or Alt+Enter switches it.\n"
+        << "fullscreen = " << (settings.fullscreen ? "yes" : "no") << "\n"
+        << "# sharp: whole-pixel multiples, then smoothed to fill the window;\n"
+           "# integer: whole-pixel multiples only, with borders; stretch: fill with uneven "
+           "pixels.\n"
+        << "scaling = " << scaling << "\n"
+        << "\n"
+           "# Keys by their SDL names (Z, Left, Space, Left Shift, Keypad 8 ...). Two actions\n"
+           "# cannot share a key; P, Pause, M, -, =, Keypad - and +, F11 and F12 are kept.\n";
+    for (int action = 0; action < ActionCount; ++action) {
+        out << ActionNames[action] << " = "
+            << SDL_GetScancodeName(settings.keys[std::size_t(action)]) << "\n";
+    }
+    if (!keptLines.empty()) {
+        out << "\n# Not understood, kept as written:\n";
+        for (const std::string& line : keptLines) {
+            out << line << "\n";
+        }
+    }
+    return out.str();
+}
+
+ParsedSettings LoadSettings(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return {};
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    ParsedSettings parsed = ParseSettings(text.str());
+    if (!parsed.problems.empty()) {
+        const std::size_t more = parsed.problems.size() - 1;
+        std::fprintf(
+            stderr, "zorbathex: %s: %s%s\n", path.string().c_str(), parsed.problems[0].c_str(),
+            more == 0 ? "" : (" (and " + std::to_string(more) + " more; ignored)").c_str());
+    }
+    return parsed;
+}
+
+bool SaveSettings(const std::filesystem::path& path, const Settings& settings,
+                  const std::vector<std::string>& keptLines) {
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    std::error_code error;
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << FormatSettings(settings, keptLines);
+    out.close();
+    if (out) {
+        std::filesystem::rename(temporary, path, error);
+        if (!error) {
+            return true;
+        }
+    }
+    std::filesystem::remove(temporary, error);
+    std::fprintf(stderr, "zorbathex: %s: cannot write the settings\n", path.string().c_str());
+    return false;
+}
+
+} // namespace kit
