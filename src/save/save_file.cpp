@@ -2,6 +2,7 @@
 #include "save/save_file.h"
 
 #include "kit/os/browser.h"
+#include "kit/os/file_start.h"
 #include "kit/os/paths.h"
 #include "kit/os/safe_file.h"
 #include "shared/game_record.h"
@@ -10,13 +11,6 @@
 #include <array>
 #include <filesystem>
 #include <system_error>
-
-#include <fcntl.h>
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -51,37 +45,9 @@ struct FileStart {
     std::size_t length = 0; // 0 also when the file cannot be opened
 };
 
-// Read with the system's own calls: unlike a stream they allocate nothing, and the dead phase
-// saves every Frame.
-FileStart ReadFileStart(const std::filesystem::path& path) {
+FileStart ReadStart(const std::filesystem::path& path) {
     FileStart start;
-#ifdef _WIN32
-    const int file = _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
-#else
-    const int file = open(path.c_str(), O_RDONLY);
-#endif
-    if (file < 0) {
-        return start;
-    }
-    // Until the buffer is full or the file ends.
-    while (start.length < start.bytes.size()) {
-        unsigned char* into = start.bytes.data() + start.length;
-        const std::size_t wanted = start.bytes.size() - start.length;
-#ifdef _WIN32
-        const int got = _read(file, into, unsigned(wanted));
-#else
-        const auto got = read(file, into, wanted);
-#endif
-        if (got <= 0) {
-            break;
-        }
-        start.length += std::size_t(got);
-    }
-#ifdef _WIN32
-    _close(file);
-#else
-    close(file);
-#endif
+    start.length = kit::ReadFileStart(path, start.bytes.data(), start.bytes.size());
     return start;
 }
 
@@ -118,12 +84,12 @@ const std::filesystem::path& SavePath() {
 void Merge(const std::filesystem::path& path, SaveRecord current) {
     // One unlocked read per call: the dead phase saves every Frame, and the file is rewritten
     // only when its content must change.
-    FileStart start = ReadFileStart(path);
+    FileStart start = ReadStart(path);
     if (HoldsExactly(start, Encode(ChooseSavedRecord(Decode(start), current)))) {
         return;
     }
     const kit::FileLock lock(path);
-    start = ReadFileStart(path);
+    start = ReadStart(path);
     const RecordBytesArray wanted = Encode(ChooseSavedRecord(Decode(start), current));
     if (!HoldsExactly(start, wanted) && kit::ReplaceFile(path, wanted.data(), wanted.size())) {
         kit::KeepPlayerFiles();
@@ -140,7 +106,7 @@ SaveRecord ChooseSavedRecord(std::optional<SaveRecord> stored, SaveRecord curren
 }
 
 std::optional<SaveRecord> ReadSaveFile(const std::filesystem::path& path) {
-    return Decode(ReadFileStart(path));
+    return Decode(ReadStart(path));
 }
 
 void SaveResult() {
