@@ -1,0 +1,186 @@
+// audio.cpp -- the audio device through SDL_mixer, its post-mix limiter, and the sounds: mapped
+// from their files when stored in the device's format, three playback buffers each.
+#include "kit/os/mapped_file.h"
+#include "kit/os/wav_length.h"
+#include "kit/sdl/controls.h"
+#include "kit/sdl/mixer_limiter.h"
+#include "kit/sdl/parts.h"
+
+#include <SDL_mixer.h>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace kit::sdl {
+
+namespace {
+
+constexpr int BuffersPerSound = 3;
+constexpr int MaxSounds = 32;
+constexpr int SoundRate = 44100; // the format every sound of data/ is stored in
+constexpr int SoundChannels = 1;
+// Headroom and makeup gain of the mix. Every sound enters the mixer at a quarter of its level, so
+// SDL_mixer's 16-bit sum cannot saturate: the most that can sound at once is three buffers of
+// each effect (peaks at most -10 dBFS) and one music track (at most -3 dBFS), 0.89 of full scale
+// at a quarter. The post-mix stage then restores the level and limits the peaks of the sum.
+constexpr int ChunkVolume = MIX_MAX_VOLUME / 4;
+constexpr float MixGain = 4.0f;
+
+// From OpenAudio to CloseAudio.
+struct Run {
+    bool open = false;
+    bool paused = false; // HoldSounds has paused every channel and the music
+    std::vector<Mix_Chunk*> sounds;
+    std::vector<MappedFile> soundFiles; // the mapped files the chunks play from
+    std::array<int, MaxSounds> nextBuffer{};
+    LimiterState limiterState;
+    LimiterSettings limiterSettings;
+    int mixChannels = 2;
+    int chunkVolume = MIX_MAX_VOLUME; // ChunkVolume once the limiter is in place
+};
+
+Run run;
+
+// Runs on the audio thread after SDL_mixer has summed the channels.
+void LimitMix(void*, Uint8* stream, int bytes) {
+    const auto frames = std::size_t(bytes) / (sizeof(std::int16_t) * std::size_t(run.mixChannels));
+    LimitFrames(run.limiterState, run.limiterSettings, reinterpret_cast<std::int16_t*>(stream),
+                frames, run.mixChannels);
+}
+
+// A sound stored in the device's own format plays straight from its mapped file: no copy at
+// start-up, and only the pages that play are read. Null for any other file, which the mixer's
+// loader then converts as usual.
+Mix_Chunk* LoadMappedSound(const char* path) {
+    if (SDL_BYTEORDER != SDL_LIL_ENDIAN) {
+        return nullptr; // WAV samples are little-endian
+    }
+    const std::optional<WavInfo> info = ReadWavInfo(path);
+    if (!info || info->channels != SoundChannels || info->sampleRate != SoundRate ||
+        info->bitsPerSample != 16 || info->blockAlign != 2 || info->sampleFrames == 0) {
+        return nullptr;
+    }
+    MappedFile file = MapFile(path);
+    const std::uint64_t bytes = info->sampleFrames * info->blockAlign;
+    if (file.bytes == nullptr || info->dataOffset + bytes > file.size || bytes > UINT32_MAX) {
+        UnmapFile(file);
+        return nullptr;
+    }
+    Mix_Chunk* chunk =
+        Mix_QuickLoad_RAW(const_cast<Uint8*>(file.bytes + info->dataOffset), Uint32(bytes));
+    if (chunk == nullptr) {
+        UnmapFile(file);
+        return nullptr;
+    }
+    run.soundFiles.push_back(file);
+    return chunk;
+}
+
+int FirstChannel(int sound) {
+    return sound * BuffersPerSound;
+}
+
+} // namespace
+
+void OpenAudio() {
+    run = {};
+    // No device is no error: the game runs on silently, every sound an invalid handle.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        return;
+    }
+    // The device takes the sounds' own format (16-bit mono at 44.1 kHz) and SDL converts its
+    // output for the hardware: the chunks then load as they are stored, without a converted
+    // copy of every sample, which halves the music's memory and its load time.
+    if (Mix_OpenAudioDevice(SoundRate, AUDIO_S16SYS, SoundChannels, 1024, nullptr, 0) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    Mix_AllocateChannels(MaxSounds * BuffersPerSound);
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) != 0 && format == AUDIO_S16SYS) {
+        run.limiterSettings = MixLimiterSettings(rate, MixGain);
+        run.mixChannels = channels;
+        run.chunkVolume = ChunkVolume;
+        Mix_SetPostMix(LimitMix, nullptr);
+    }
+    run.open = true;
+}
+
+void CloseAudio() {
+    if (run.open) {
+        Mix_HaltChannel(-1);
+        Mix_SetPostMix(nullptr, nullptr);
+        for (Mix_Chunk* chunk : run.sounds) {
+            Mix_FreeChunk(chunk);
+        }
+        Mix_CloseAudio();
+    }
+    for (MappedFile& file : run.soundFiles) {
+        UnmapFile(file);
+    }
+    run = {};
+}
+
+void ApplyVolume() {
+    if (run.open) {
+        const Settings& s = CurrentSettings();
+        Mix_MasterVolume(s.mute ? 0 : s.volume * MIX_MAX_VOLUME / 100);
+    }
+}
+
+void HoldSounds(bool paused) {
+    if (!run.open || paused == run.paused) {
+        return;
+    }
+    run.paused = paused;
+    if (paused) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
+}
+
+int LoadSound(const char* path) {
+    if (!run.open || int(run.sounds.size()) >= MaxSounds) {
+        return -1;
+    }
+    Mix_Chunk* chunk = LoadMappedSound(path);
+    if (chunk == nullptr) {
+        chunk = Mix_LoadWAV(path);
+    }
+    if (chunk == nullptr) {
+        return -1;
+    }
+    Mix_VolumeChunk(chunk, run.chunkVolume);
+    run.sounds.push_back(chunk);
+    return int(run.sounds.size()) - 1;
+}
+
+void PlaySound(int sound) {
+    // The three buffers of a sound are used in turn.
+    int& next = run.nextBuffer[std::size_t(sound)];
+    Mix_PlayChannel(FirstChannel(sound) + next, run.sounds[std::size_t(sound)], 0);
+    next = (next + 1) % BuffersPerSound;
+}
+
+void StopSound(int sound) {
+    for (int i = 0; i < BuffersPerSound; ++i) {
+        Mix_HaltChannel(FirstChannel(sound) + i);
+    }
+}
+
+int SoundState(int sound) {
+    for (int i = 0; i < BuffersPerSound; ++i) {
+        if (Mix_Playing(FirstChannel(sound) + i) != 0) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace kit::sdl

@@ -1,0 +1,263 @@
+// loop.cpp -- the passes of the loop: window events and the platform's commands, the 60 Hz pacing
+// (a browser's animation callback runs the Frames its clock owes), focus and the player's pause
+// with its overlay.
+#include "kit/kit_setup.h"
+#include "kit/os/paths.h"
+#include "kit/sdl/controls.h"
+#include "kit/sdl/draw_batch.h"
+#include "kit/sdl/overlay.h"
+#include "kit/sdl/pacing.h"
+#include "kit/sdl/parts.h"
+#include "kit/sdl/screen.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <thread>
+
+namespace kit::sdl {
+
+namespace {
+
+constexpr std::uint64_t IndicatorMs = 1000;
+
+// From StartLoop to the next StartLoop.
+struct Run {
+    bool pauseUnfocused = true;
+    bool restStarted = false; // StartTheRest has run
+    bool focused = true;
+    bool pausedByPlayer = false;      // P, Pause or a pad's Start
+    std::uint64_t indicatorUntil = 0; // SDL ticks until which the volume shows
+    std::uint64_t nextFrameAt = 0;    // performance-counter time the next Frame may start
+    std::uint64_t frameTicks = 0;
+#ifdef __EMSCRIPTEN__
+    FramePacer pacer;
+    double lastPassAt = 0; // the page's clock, in seconds
+#endif
+};
+
+Run run;
+
+// 60 Frames a second whatever the display's refresh rate. A Frame may start at nextFrameAt; a
+// Frame that ran late moves the next one on rather than rushing (no Frame is ever skipped).
+void ScheduleNextFrame() {
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    run.nextFrameAt =
+        now < run.nextFrameAt + run.frameTicks ? run.nextFrameAt + run.frameTicks : now;
+}
+
+bool FrameDue() {
+    return SDL_GetPerformanceCounter() >= run.nextFrameAt;
+}
+
+// The game pauses while the window has lost the focus and while the player has paused it: no
+// Frame runs, events are still handled and the last picture stays up under the pause overlay.
+bool Paused() {
+    return !run.focused || run.pausedByPlayer;
+}
+
+bool IndicatorShown() {
+    return SDL_GetTicks64() < run.indicatorUntil;
+}
+
+void Decorate() {
+    if (Paused()) {
+        DrawPauseOverlay(Renderer(), OverlayFont, CurrentSettings());
+    }
+    if (IndicatorShown()) {
+        DrawVolumeIndicator(Renderer(), OverlayFont, CurrentSettings());
+    }
+}
+
+// What the first picture does not need starts once it is shown: the pads (SDL announces those
+// already plugged in when its controller support starts, and they are opened before the next
+// Frame reads the keys) and the desktop icon.
+void StartTheRest() {
+    run.restStarted = true;
+    StartPads();
+    ShowWindowIcon();
+}
+
+void Show() {
+    ShowScreen(CurrentSettings().scaling, Paused() || IndicatorShown() ? Decorate : nullptr);
+    if (!run.restStarted) {
+        StartTheRest();
+    }
+}
+
+void Present() {
+    Show();
+    FinishBatch(); // kept for the pause overlay and screenshots until the next Frame draws
+    TextFrameShown();
+}
+
+void ToggleFullscreen() {
+    const bool full = Fullscreen();
+    SetFullscreen(!full);
+    Settings changed = CurrentSettings();
+    changed.fullscreen = !full;
+    ChangeSettings(changed);
+}
+
+void StepVolume(int step) {
+    Settings changed = CurrentSettings();
+    changed.volume = std::clamp(changed.volume + step, 0, 100);
+    changed.mute = false;
+    ChangeSettings(changed);
+    ApplyVolume();
+    run.indicatorUntil = SDL_GetTicks64() + IndicatorMs;
+}
+
+void RunCommand(Command command) {
+    switch (command) {
+    case Command::Fullscreen:
+        ToggleFullscreen();
+        break;
+    case Command::Mute: {
+        Settings changed = CurrentSettings();
+        changed.mute = !changed.mute;
+        ChangeSettings(changed);
+        ApplyVolume();
+        run.indicatorUntil = SDL_GetTicks64() + IndicatorMs;
+        break;
+    }
+    case Command::Pause:
+        run.pausedByPlayer = !run.pausedByPlayer;
+        run.nextFrameAt = SDL_GetPerformanceCounter(); // play resumes at once
+        break;
+    case Command::Screenshot:
+        SaveScreenshot(PrefFolder());
+        break;
+    case Command::VolumeDown:
+        StepVolume(-VolumeStep);
+        break;
+    case Command::VolumeUp:
+        StepVolume(VolumeStep);
+        break;
+    default:
+        break;
+    }
+}
+
+// False when the window was closed.
+bool HandleEvent(const SDL_Event& event) {
+    if (event.type == SDL_QUIT) {
+        return false;
+    }
+    if (event.type == SDL_WINDOWEVENT) {
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && run.pauseUnfocused) {
+            run.focused = false;
+        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !run.focused) {
+            run.focused = true;
+            run.nextFrameAt = SDL_GetPerformanceCounter(); // play resumes at once
+        }
+    }
+    RunCommand(CommandOf(event));
+    return true;
+}
+
+bool PumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (!HandleEvent(event)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// How many Frames this pass runs. Natively one when its time has come (the loop waits between
+// passes); in a browser, where a pass runs once per animation frame of the page, as many whole
+// Frames as the page's clock owes, so that 60 Frames a second run on a display of any rate.
+int FramesToRun() {
+#ifdef __EMSCRIPTEN__
+    const double now = emscripten_get_now() / 1000;
+    const double elapsed = run.lastPassAt > 0 ? now - run.lastPassAt : FrameSeconds;
+    run.lastPassAt = now;
+    if (Paused()) {
+        run.pacer.Forget();
+        return 0;
+    }
+    return run.pacer.FramesDue(elapsed);
+#else
+    return !Paused() && FrameDue() ? 1 : 0;
+#endif
+}
+
+// How early a sleep is asked to end before the Frame is due; the rest is spun. A timer sleep
+// wakes late by up to about 60 microseconds on Linux (the default timer slack); Windows timers are
+// coarser.
+#ifdef _WIN32
+constexpr double SpinMarginUs = 2000;
+#else
+constexpr double SpinMarginUs = 80;
+#endif
+
+} // namespace
+
+void StartLoop(bool pauseWhenUnfocused) {
+    run = {};
+    run.pauseUnfocused = pauseWhenUnfocused;
+    run.frameTicks = SDL_GetPerformanceFrequency() / 60;
+    run.nextFrameAt = SDL_GetPerformanceCounter();
+}
+
+// One pass of the loop, which never waits: handles the waiting events, then runs and shows each
+// Frame that is due while the game is not paused. False once the window is closed or the run is
+// over. A browser calls this from the page's animation callback.
+bool Pass(bool (*frame)()) {
+    if (!PumpEvents()) {
+        return false;
+    }
+    HoldSounds(Paused());
+    const int due = FramesToRun(); // also keeps a browser's clock while paused
+    if (Paused()) {
+        // A paused game's trace is written out: it is complete up to the pause for whoever reads
+        // it meanwhile. A failed write is remembered and reported when the run ends.
+        FlushTrace();
+        Show();
+        return true;
+    }
+    for (int left = due; left > 0; --left) {
+        if (!frame()) {
+            return false;
+        }
+        Present();
+        ScheduleNextFrame();
+    }
+#ifdef __EMSCRIPTEN__
+    // The page reads a trace as it comes (its status, the browser test): each pass's Frames are
+    // written out at once rather than when the buffer fills, seconds later.
+    if (due > 0) {
+        FlushTrace();
+    }
+#endif
+    return true;
+}
+
+// Between passes: one precise sleep to just before the next Frame, then a spin of at most a few
+// tens of microseconds; while paused, sleeps until an event comes (or a tenth of a second passes).
+void WaitForPass() {
+    if (Paused()) {
+        SDL_WaitEventTimeout(nullptr, 100);
+        return;
+    }
+    const std::uint64_t now = SDL_GetPerformanceCounter();
+    if (now >= run.nextFrameAt) {
+        return;
+    }
+    const double remainingUs =
+        double(run.nextFrameAt - now) * 1e6 / double(SDL_GetPerformanceFrequency());
+    if (remainingUs > SpinMarginUs) {
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::int64_t(remainingUs - SpinMarginUs)));
+    }
+    while (!FrameDue()) {
+    }
+}
+
+} // namespace kit::sdl

@@ -1,0 +1,62 @@
+// src/kit/sdl/parts.h: what each part of the SDL backend offers the others. kit_sdl.cpp starts and
+// stops the parts and fills the backend's table; window.cpp holds the window and its renderer,
+// audio.cpp the device and the sounds, drawing.cpp the images and boxes, text.cpp the font and
+// its texts, loop.cpp the passes, their pacing and the player's pause.
+#pragma once
+
+#include "kit/kit.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <array>
+#include <cstdint>
+
+namespace kit::sdl {
+
+// window.cpp: SDL's video, the window and its renderer.
+// Starts SDL's video and events; false, with one stderr line, when there is no display.
+bool StartVideo();
+// Opens the window (full screen on the desktop when asked) and what draws in it; false, with one
+// stderr line, on failure.
+bool OpenWindow(bool fullscreen);
+void CloseWindow();
+void StopVideo(); // SDL as a whole, after every other part
+SDL_Renderer* Renderer();
+void ShowWindowIcon(); // the desktop icon, whose absence the window survives
+bool Fullscreen();
+void SetFullscreen(bool full);
+
+// audio.cpp: the device, its limiter and the sounds, three buffers each.
+void OpenAudio(); // no device is no error: every sound is then an invalid handle
+void CloseAudio();
+void ApplyVolume();           // the settings' volume and mute
+void HoldSounds(bool paused); // every sound, music included, holds still while paused
+int LoadSound(const char* path);
+void PlaySound(int sound);
+void StopSound(int sound);
+int SoundState(int sound);
+
+// drawing.cpp: images, boxes and the clear, into the Frame's batch.
+void Clear(Rgb colour);
+int LoadImage(const char* path);
+void DrawImage(int image, int x, int y);
+void DrawImageRotated(int image, int cx, int cy, double scale, double angle);
+void Rect(int x1, int y1, int x2, int y2, Rgb colour, bool fill);
+void ForgetImages();
+
+// text.cpp: the game's font at each size, its glyph atlases and the texts they cannot draw.
+// Opens the font of the data folder; when it cannot, one stderr line, and a message box when
+// somebody is there to see it.
+void StartText(bool showFailureBox);
+void StopText();
+void Text(int x, int y, Rgb colour, int size, const char* text);
+TTF_Font* OverlayFont(int size); // nullptr when there is no font
+void TextFrameShown();           // texts unused for a while are let go
+
+// loop.cpp: the passes, the 60 Hz pacing, focus, the player's pause and commands.
+void StartLoop(bool pauseWhenUnfocused);
+bool Pass(bool (*frame)());
+void WaitForPass();
+
+} // namespace kit::sdl
