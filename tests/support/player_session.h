@@ -4,7 +4,7 @@
 #pragma once
 
 #include "kit/replay.h"
-#include "player/player_state.h"
+#include "seams/seams.h"
 #include "support/game_dir.h"
 #include "support/kit_session.h"
 
