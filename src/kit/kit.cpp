@@ -29,20 +29,29 @@ struct Loaded {
 constexpr int MaxImages = 64;
 constexpr int MaxSounds = 32;
 
-const Backend* backend = &headlessBackend;
-TraceWriter trace;
-const Replay* replay = nullptr;
-Replay* record = nullptr;
-std::uint64_t frameNumber = 0;
 const Replay noReplay;
-ReplayCursor cursor{noReplay};
-Rgb background{};
-int fontSize = 16;
-std::array<std::uint8_t, 256> keys{};
-std::array<Loaded, MaxImages> images;
-std::array<Loaded, MaxSounds> sounds;
-int imageCount = 0;
-int soundCount = 0;
+
+// From Start to the next Start: what the run was started with, its Frame, its keys and what the
+// game has loaded.
+struct Run {
+    const Backend* backend = &headlessBackend;
+    const Replay* replay = nullptr;
+    Replay* record = nullptr;
+    ReplayCursor cursor{noReplay};
+    std::uint64_t frameNumber = 0;
+    Rgb background{};
+    int fontSize = 16;
+    std::array<std::uint8_t, 256> keys{};
+    std::array<Loaded, MaxImages> images{};
+    std::array<Loaded, MaxSounds> sounds{};
+    int imageCount = 0;
+    int soundCount = 0;
+    void (*gameFrame)() = nullptr; // RunLoop's Frame
+};
+
+Run run;
+// Apart from the run: its buffer is too large for a temporary. Start opens it, End writes it out.
+TraceWriter trace;
 
 int Reduce(int component) {
     return ((component % 256) + 256) % 256;
@@ -61,7 +70,7 @@ const Loaded* Find(const std::array<Loaded, N>& table, int count, int handle) {
 std::uint8_t ReplayMask() {
     std::uint8_t mask = 0;
     for (int bit = 0; bit < 7; ++bit) {
-        if (keys[std::size_t(ReplayKeyScanCode(bit))] != 0) {
+        if (run.keys[std::size_t(ReplayKeyScanCode(bit))] != 0) {
             mask = std::uint8_t(mask | (1 << bit));
         }
     }
@@ -69,43 +78,38 @@ std::uint8_t ReplayMask() {
 }
 
 void TakeKeys() {
-    if (replay != nullptr) {
-        const std::uint8_t mask = cursor.Next();
-        keys.fill(0);
+    if (run.replay != nullptr) {
+        const std::uint8_t mask = run.cursor.Next();
+        run.keys.fill(0);
         for (int bit = 0; bit < 7; ++bit) {
             if ((mask & (1 << bit)) != 0) {
-                keys[std::size_t(ReplayKeyScanCode(bit))] = 1;
+                run.keys[std::size_t(ReplayKeyScanCode(bit))] = 1;
             }
         }
     } else {
-        backend->readKeys(keys);
+        run.backend->readKeys(run.keys);
     }
-    if (record != nullptr) {
-        AppendFrame(*record, ReplayMask());
+    if (run.record != nullptr) {
+        AppendFrame(*run.record, ReplayMask());
     }
 }
 
 } // namespace
 
 bool Start(const Setup& setup) {
-    backend = setup.backend;
+    run = {.backend = setup.backend,
+           .replay = setup.replay,
+           .record = setup.record,
+           .cursor = ReplayCursor(setup.replay != nullptr ? *setup.replay : noReplay)};
     trace.Open(setup.trace);
-    replay = setup.replay;
-    record = setup.record;
-    frameNumber = 0;
-    cursor = ReplayCursor(replay != nullptr ? *replay : noReplay);
-    fontSize = 16;
-    background = {};
-    keys.fill(0);
-    imageCount = 0;
-    soundCount = 0;
     SeedRandom(setup.seed);
-    return backend->start(replay == nullptr);
+    return run.backend->start(
+        {.pauseOnFocusLoss = run.replay == nullptr, .replayDrives = run.replay != nullptr});
 }
 
 void End() {
     trace.Flush();
-    backend->stop();
+    run.backend->stop();
 }
 
 bool FlushTrace() {
@@ -113,26 +117,26 @@ bool FlushTrace() {
 }
 
 bool DrawingSeen() {
-    return trace.On() || backend != &headlessBackend;
+    return trace.On() || run.backend->showsPicture;
 }
 
 std::uint64_t FrameNumber() {
-    return frameNumber;
+    return run.frameNumber;
 }
 
 bool BeginFrame() {
     // A replay that is used up ends the run as a closed window would.
-    if (replay != nullptr && cursor.Done()) {
+    if (run.replay != nullptr && run.cursor.Done()) {
         return false;
     }
     // A trace that cannot be written ends the run: its output would be wrong.
     if (trace.Failed()) {
         return false;
     }
-    backend->clear(background);
-    ++frameNumber;
+    run.backend->clear(run.background);
+    ++run.frameNumber;
     if (trace.On()) {
-        trace.Text("F ").Int(static_cast<long long>(frameNumber)).EndLine();
+        trace.Text("F ").Int(static_cast<long long>(run.frameNumber)).EndLine();
     }
     TakeKeys();
     return true;
@@ -140,45 +144,43 @@ bool BeginFrame() {
 
 namespace {
 
-void (*gameFrame)() = nullptr;
-
 bool RunOneFrame() {
     if (!BeginFrame()) {
         return false;
     }
-    gameFrame();
+    run.gameFrame();
     return true;
 }
 
 #ifdef __EMSCRIPTEN__
 // In a browser the page calls this once per animation frame; the backend runs the Frames due.
 void BrowserPass() {
-    if (!backend->pass(RunOneFrame)) {
+    if (!run.backend->pass(RunOneFrame)) {
         emscripten_cancel_main_loop();
     }
-    ShowFrameToPage(frameNumber);
+    ShowFrameToPage(run.frameNumber);
 }
 #endif
 
 } // namespace
 
 void RunLoop(void (*runFrame)()) {
-    gameFrame = runFrame;
+    run.gameFrame = runFrame;
 #ifdef __EMSCRIPTEN__
     // The browser owns the loop: main() ends here and the page keeps calling the passes. A
     // headless run (under node) has no page and loops below.
-    if (backend != &headlessBackend) {
+    if (run.backend->showsPicture) {
         emscripten_set_main_loop(BrowserPass, 0, 1);
         return;
     }
 #endif
-    while (backend->pass(RunOneFrame)) {
-        backend->waitForPass();
+    while (run.backend->pass(RunOneFrame)) {
+        run.backend->waitForPass();
     }
 }
 
 void SetBackgroundColour(Rgb colour) {
-    background = {Reduce(colour.r), Reduce(colour.g), Reduce(colour.b)};
+    run.background = {Reduce(colour.r), Reduce(colour.g), Reduce(colour.b)};
 }
 
 void WaitKey() {
@@ -188,33 +190,33 @@ void WaitKey() {
 
 GraphicHandle LoadGraph(const char* path) {
     // Every reset loads the images again: the same path gives the same handle.
-    for (int i = 0; i < imageCount; ++i) {
-        if (images[std::size_t(i)].path == path && images[std::size_t(i)].backendId >= 0) {
+    for (int i = 0; i < run.imageCount; ++i) {
+        if (run.images[std::size_t(i)].path == path && run.images[std::size_t(i)].backendId >= 0) {
             return i;
         }
     }
-    if (imageCount >= MaxImages) {
+    if (run.imageCount >= MaxImages) {
         return -1;
     }
-    Loaded& entry = images[std::size_t(imageCount)];
+    Loaded& entry = run.images[std::size_t(run.imageCount)];
     entry.path = path;
-    entry.backendId = backend->loadGraph(Utf8(DataFile(path)).c_str());
-    return entry.backendId >= 0 ? imageCount++ : -1;
+    entry.backendId = run.backend->loadGraph(Utf8(DataFile(path)).c_str());
+    return entry.backendId >= 0 ? run.imageCount++ : -1;
 }
 
 void DrawGraph(int x, int y, GraphicHandle image) {
-    const Loaded* entry = Find(images, imageCount, image);
+    const Loaded* entry = Find(run.images, run.imageCount, image);
     if (entry == nullptr) {
         return;
     }
     if (trace.On()) {
         trace.Text("I ").Text(entry->path).Text(" ").Int(x).Text(" ").Int(y).EndLine();
     }
-    backend->drawGraph(entry->backendId, x, y);
+    run.backend->drawGraph(entry->backendId, x, y);
 }
 
 void DrawRotaGraph(int cx, int cy, double scale, double angle, GraphicHandle image) {
-    const Loaded* entry = Find(images, imageCount, image);
+    const Loaded* entry = Find(run.images, run.imageCount, image);
     if (entry == nullptr) {
         return;
     }
@@ -222,7 +224,7 @@ void DrawRotaGraph(int cx, int cy, double scale, double angle, GraphicHandle ima
         trace.Text("J ").Text(entry->path).Text(" ").Int(cx).Text(" ").Int(cy).Text(" ");
         trace.Fixed(scale, 3).Text(" ").Fixed(angle, 6).EndLine();
     }
-    backend->drawRotaGraph(entry->backendId, cx, cy, scale, angle);
+    run.backend->drawRotaGraph(entry->backendId, cx, cy, scale, angle);
 }
 
 void DrawBox(int x1, int y1, int x2, int y2, Rgb colour, bool fill) {
@@ -231,20 +233,20 @@ void DrawBox(int x1, int y1, int x2, int y2, Rgb colour, bool fill) {
         trace.Text("R ").Int(x1).Text(" ").Int(y1).Text(" ").Int(x2).Text(" ").Int(y2).Text(" ");
         trace.Int(c.r).Text(" ").Int(c.g).Text(" ").Int(c.b).Text(fill ? " 1" : " 0").EndLine();
     }
-    backend->drawBox(x1, y1, x2, y2, c, fill);
+    run.backend->drawBox(x1, y1, x2, y2, c, fill);
 }
 
 void SetFontSize(int size) {
-    fontSize = size;
+    run.fontSize = size;
 }
 
 void DrawText(int x, int y, Rgb colour, const char* text) {
     const Rgb c{Reduce(colour.r), Reduce(colour.g), Reduce(colour.b)};
     if (trace.On()) {
         trace.Text("T ").Int(x).Text(" ").Int(y).Text(" ").Int(c.r).Text(" ").Int(c.g).Text(" ");
-        trace.Int(c.b).Text(" ").Int(fontSize).Text(" ").Text(text).EndLine();
+        trace.Int(c.b).Text(" ").Int(run.fontSize).Text(" ").Text(text).EndLine();
     }
-    backend->drawText(x, y, c, fontSize, text);
+    run.backend->drawText(x, y, c, run.fontSize, text);
 }
 
 void DrawFormatText(int x, int y, Rgb colour, const char* format, ...) {
@@ -260,44 +262,44 @@ void DrawFormatText(int x, int y, Rgb colour, const char* format, ...) {
 }
 
 SoundHandle LoadSound(const char* path) {
-    if (soundCount >= MaxSounds) {
+    if (run.soundCount >= MaxSounds) {
         return -1;
     }
-    Loaded& entry = sounds[std::size_t(soundCount)];
+    Loaded& entry = run.sounds[std::size_t(run.soundCount)];
     entry.path = path;
-    entry.backendId = backend->loadSound(Utf8(DataFile(path)).c_str());
-    return entry.backendId >= 0 ? soundCount++ : -1;
+    entry.backendId = run.backend->loadSound(Utf8(DataFile(path)).c_str());
+    return entry.backendId >= 0 ? run.soundCount++ : -1;
 }
 
 void PlaySound(SoundHandle sound) {
-    const Loaded* entry = Find(sounds, soundCount, sound);
+    const Loaded* entry = Find(run.sounds, run.soundCount, sound);
     if (entry == nullptr) {
         return;
     }
     if (trace.On()) {
         trace.Text("P ").Text(entry->path).EndLine();
     }
-    backend->playSound(entry->backendId);
+    run.backend->playSound(entry->backendId);
 }
 
 void StopSound(SoundHandle sound) {
-    const Loaded* entry = Find(sounds, soundCount, sound);
+    const Loaded* entry = Find(run.sounds, run.soundCount, sound);
     if (entry == nullptr) {
         return;
     }
     if (trace.On()) {
         trace.Text("S ").Text(entry->path).EndLine();
     }
-    backend->stopSound(entry->backendId);
+    run.backend->stopSound(entry->backendId);
 }
 
 int SoundState(SoundHandle sound) {
-    const Loaded* entry = Find(sounds, soundCount, sound);
-    return entry == nullptr ? -1 : backend->soundState(entry->backendId);
+    const Loaded* entry = Find(run.sounds, run.soundCount, sound);
+    return entry == nullptr ? -1 : run.backend->soundState(entry->backendId);
 }
 
 bool IsKeyDown(int scanCode) {
-    return scanCode >= 0 && scanCode < 256 && keys[std::size_t(scanCode)] != 0;
+    return scanCode >= 0 && scanCode < 256 && run.keys[std::size_t(scanCode)] != 0;
 }
 
 } // namespace kit

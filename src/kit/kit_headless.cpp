@@ -7,9 +7,11 @@
 #include <array>
 #include <cstdio>
 
-namespace headless_impl {
+namespace kit {
 
-using namespace kit;
+namespace headless {
+
+namespace {
 
 struct HeadlessSound {
     std::uint64_t lengthFrames = 0;
@@ -18,13 +20,18 @@ struct HeadlessSound {
 };
 
 constexpr int MaxSounds = 32;
-std::array<HeadlessSound, MaxSounds> sounds;
-int soundCount = 0;
-int imageCount = 0;
 
-bool Start(bool) {
-    soundCount = 0;
-    imageCount = 0;
+// From Start to the next Start.
+struct Run {
+    std::array<HeadlessSound, MaxSounds> sounds{};
+    int soundCount = 0;
+    int imageCount = 0;
+};
+
+Run run;
+
+bool Start(const RunPolicy&) {
+    run = {};
     return true;
 }
 
@@ -43,54 +50,66 @@ void ReadKeys(std::array<std::uint8_t, 256>& keys) {
     keys.fill(0);
 }
 
-int LoadImage(const char* path) {
+int LoadGraph(const char* path) {
     std::FILE* file = OpenUtf8(path, "rb");
     if (file == nullptr) {
         return -1;
     }
     std::fclose(file);
-    return imageCount++;
+    return run.imageCount++;
 }
 
-void DrawImage(int, int, int) {}
-void DrawImageRotated(int, int, int, double, double) {}
-void Rect(int, int, int, int, Rgb, bool) {}
-void Text(int, int, Rgb, int, const char*) {}
+void DrawGraph(int, int, int) {}
+void DrawRotaGraph(int, int, int, double, double) {}
+void DrawBox(int, int, int, int, Rgb, bool) {}
+void DrawText(int, int, Rgb, int, const char*) {}
 
 int LoadSound(const char* path) {
     const std::optional<WavInfo> info = ReadWavInfo(path);
-    if (!info || soundCount >= MaxSounds) {
+    if (!info || run.soundCount >= MaxSounds) {
         return -1;
     }
-    sounds[std::size_t(soundCount)] = {LengthInFrames(*info), 0, false};
-    return soundCount++;
+    run.sounds[std::size_t(run.soundCount)] = {LengthInFrames(*info), 0, false};
+    return run.soundCount++;
 }
 
 void PlaySound(int sound) {
-    HeadlessSound& s = sounds[std::size_t(sound)];
+    HeadlessSound& s = run.sounds[std::size_t(sound)];
     s.started = true;
-    s.startFrame = kit::FrameNumber();
+    s.startFrame = FrameNumber();
 }
 
 void StopSound(int sound) {
-    sounds[std::size_t(sound)].started = false;
+    run.sounds[std::size_t(sound)].started = false;
 }
 
 // Started in Frame t, a sound plays through Frame t + D - 1 and is silent from t + D on.
 int SoundState(int sound) {
-    const HeadlessSound& s = sounds[std::size_t(sound)];
-    return s.started && kit::FrameNumber() < s.startFrame + s.lengthFrames ? 1 : 0;
+    const HeadlessSound& s = run.sounds[std::size_t(sound)];
+    return s.started && FrameNumber() < s.startFrame + s.lengthFrames ? 1 : 0;
 }
 
-} // namespace headless_impl
+} // namespace
 
-namespace kit {
+} // namespace headless
 
 const Backend headlessBackend = {
-    headless_impl::Start,       headless_impl::Stop,      headless_impl::Pass,
-    headless_impl::WaitForPass, headless_impl::Clear,     headless_impl::ReadKeys,
-    headless_impl::LoadImage,   headless_impl::DrawImage, headless_impl::DrawImageRotated,
-    headless_impl::Rect,        headless_impl::Text,      headless_impl::LoadSound,
-    headless_impl::PlaySound,   headless_impl::StopSound, headless_impl::SoundState};
+    .showsPicture = false,
+    .start = headless::Start,
+    .stop = headless::Stop,
+    .pass = headless::Pass,
+    .waitForPass = headless::WaitForPass,
+    .clear = headless::Clear,
+    .readKeys = headless::ReadKeys,
+    .loadGraph = headless::LoadGraph,
+    .drawGraph = headless::DrawGraph,
+    .drawRotaGraph = headless::DrawRotaGraph,
+    .drawBox = headless::DrawBox,
+    .drawText = headless::DrawText,
+    .loadSound = headless::LoadSound,
+    .playSound = headless::PlaySound,
+    .stopSound = headless::StopSound,
+    .soundState = headless::SoundState,
+};
 
 } // namespace kit

@@ -59,7 +59,7 @@ class WindowControls : public ::testing::Test {
     }
     void Start() {
         framesRun = 0;
-        ASSERT_TRUE(kit::sdlBackend.start(true));
+        ASSERT_TRUE(kit::sdlBackend.start(kit::RunPolicy{}));
         started = true;
     }
     void Stop() {

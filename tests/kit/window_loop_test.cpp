@@ -39,10 +39,12 @@ bool NextPass() {
 
 class WindowLoop : public ::testing::Test {
   protected:
-    void Start(bool pauseWhenUnfocused) {
+    // A player's run pauses on focus loss; a replay's does not.
+    void Start(bool playerRun) {
         framesRun = 0;
         frameResult = true;
-        ASSERT_TRUE(kit::sdlBackend.start(pauseWhenUnfocused));
+        ASSERT_TRUE(
+            kit::sdlBackend.start({.pauseOnFocusLoss = playerRun, .replayDrives = !playerRun}));
     }
     void TearDown() override {
         kit::sdlBackend.stop();

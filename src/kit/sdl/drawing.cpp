@@ -30,7 +30,7 @@ void Clear(Rgb colour) {
     BatchClear(SDL_Color{Uint8(colour.r), Uint8(colour.g), Uint8(colour.b), 255});
 }
 
-int LoadImage(const char* path) {
+int LoadGraph(const char* path) {
     SDL_Surface* loaded = IMG_Load(path);
     if (loaded == nullptr) {
         return -1;
@@ -53,7 +53,7 @@ int LoadImage(const char* path) {
     return int(run.images.size()) - 1;
 }
 
-void DrawImage(int image, int x, int y) {
+void DrawGraph(int image, int x, int y) {
     const Image& i = run.images[std::size_t(image)];
     if (i.visible.w == 0) {
         return;
@@ -61,7 +61,7 @@ void DrawImage(int image, int x, int y) {
     BatchSprite(i.texture, PlacedPart(i.width, i.height, i.visible, x, y), 0.0);
 }
 
-void DrawImageRotated(int image, int cx, int cy, double scale, double angle) {
+void DrawRotaGraph(int image, int cx, int cy, double scale, double angle) {
     const Image& i = run.images[std::size_t(image)];
     if (i.visible.w == 0) {
         return;
@@ -72,7 +72,7 @@ void DrawImageRotated(int image, int cx, int cy, double scale, double angle) {
                 angle * 180.0 / std::numbers::pi);
 }
 
-void Rect(int x1, int y1, int x2, int y2, Rgb colour, bool fill) {
+void DrawBox(int x1, int y1, int x2, int y2, Rgb colour, bool fill) {
     // The corners come in any order; the right and bottom edges are left out.
     const int left = x1 < x2 ? x1 : x2;
     const int top = y1 < y2 ? y1 : y2;

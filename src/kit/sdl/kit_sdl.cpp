@@ -10,23 +10,24 @@
 
 #include <SDL.h>
 
-namespace kit::sdl {
+namespace kit {
+
+namespace sdl {
 
 namespace {
 
-bool Start(bool pauseWhenUnfocused) {
+bool Start(const RunPolicy& policy) {
     if (!StartVideo()) {
         return false;
     }
-    // A replay runs with nobody to dismiss a message box: exactly when it does not pause.
-    StartText(pauseWhenUnfocused);
+    StartText(!policy.replayDrives);
     StartControls(PrefFolder());
     if (!OpenWindow(CurrentSettings().fullscreen)) {
         return false;
     }
     OpenAudio();
     ApplyVolume();
-    StartLoop(pauseWhenUnfocused);
+    StartLoop(policy.pauseOnFocusLoss);
     return true;
 }
 
@@ -46,17 +47,29 @@ void ReadKeys(std::array<std::uint8_t, 256>& keys) {
 
 } // namespace
 
-} // namespace kit::sdl
-
-namespace kit {
+} // namespace sdl
 
 void ShowErrorBox(const char* message) {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ZORBATHEX", message, nullptr);
 }
 
 const Backend sdlBackend = {
-    sdl::Start,    sdl::Stop,      sdl::Pass,      sdl::WaitForPass,      sdl::Clear,
-    sdl::ReadKeys, sdl::LoadImage, sdl::DrawImage, sdl::DrawImageRotated, sdl::Rect,
-    sdl::Text,     sdl::LoadSound, sdl::PlaySound, sdl::StopSound,        sdl::SoundState};
+    .showsPicture = true,
+    .start = sdl::Start,
+    .stop = sdl::Stop,
+    .pass = sdl::Pass,
+    .waitForPass = sdl::WaitForPass,
+    .clear = sdl::Clear,
+    .readKeys = sdl::ReadKeys,
+    .loadGraph = sdl::LoadGraph,
+    .drawGraph = sdl::DrawGraph,
+    .drawRotaGraph = sdl::DrawRotaGraph,
+    .drawBox = sdl::DrawBox,
+    .drawText = sdl::DrawText,
+    .loadSound = sdl::LoadSound,
+    .playSound = sdl::PlaySound,
+    .stopSound = sdl::StopSound,
+    .soundState = sdl::SoundState,
+};
 
 } // namespace kit

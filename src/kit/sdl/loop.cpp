@@ -27,7 +27,7 @@ constexpr std::uint64_t IndicatorMs = 1000;
 
 // From StartLoop to the next StartLoop.
 struct Run {
-    bool pauseUnfocused = true;
+    bool pauseOnFocusLoss = true;
     bool restStarted = false; // StartTheRest has run
     bool focused = true;
     bool pausedByPlayer = false;      // P, Pause or a pad's Start
@@ -149,7 +149,7 @@ bool HandleEvent(const SDL_Event& event) {
         return false;
     }
     if (event.type == SDL_WINDOWEVENT) {
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && run.pauseUnfocused) {
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && run.pauseOnFocusLoss) {
             run.focused = false;
         } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && !run.focused) {
             run.focused = true;
@@ -199,9 +199,9 @@ constexpr double SpinMarginUs = 80;
 
 } // namespace
 
-void StartLoop(bool pauseWhenUnfocused) {
+void StartLoop(bool pauseOnFocusLoss) {
     run = {};
-    run.pauseUnfocused = pauseWhenUnfocused;
+    run.pauseOnFocusLoss = pauseOnFocusLoss;
     run.frameTicks = SDL_GetPerformanceFrequency() / 60;
     run.nextFrameAt = SDL_GetPerformanceCounter();
 }

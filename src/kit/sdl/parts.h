@@ -39,10 +39,10 @@ int SoundState(int sound);
 
 // drawing.cpp: images, boxes and the clear, into the Frame's batch.
 void Clear(Rgb colour);
-int LoadImage(const char* path);
-void DrawImage(int image, int x, int y);
-void DrawImageRotated(int image, int cx, int cy, double scale, double angle);
-void Rect(int x1, int y1, int x2, int y2, Rgb colour, bool fill);
+int LoadGraph(const char* path);
+void DrawGraph(int image, int x, int y);
+void DrawRotaGraph(int image, int cx, int cy, double scale, double angle);
+void DrawBox(int x1, int y1, int x2, int y2, Rgb colour, bool fill);
 void ForgetImages();
 
 // text.cpp: the game's font at each size, its glyph atlases and the texts they cannot draw.
@@ -50,12 +50,12 @@ void ForgetImages();
 // somebody is there to see it.
 void StartText(bool showFailureBox);
 void StopText();
-void Text(int x, int y, Rgb colour, int size, const char* text);
+void DrawText(int x, int y, Rgb colour, int size, const char* text);
 TTF_Font* OverlayFont(int size); // nullptr when there is no font
 void TextFrameShown();           // texts unused for a while are let go
 
 // loop.cpp: the passes, the 60 Hz pacing, focus, the player's pause and commands.
-void StartLoop(bool pauseWhenUnfocused);
+void StartLoop(bool pauseOnFocusLoss);
 bool Pass(bool (*frame)());
 void WaitForPass();
 

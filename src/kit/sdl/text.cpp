@@ -126,7 +126,7 @@ void TextFrameShown() {
     }
 }
 
-void Text(int x, int y, Rgb colour, int size, const char* text) {
+void DrawText(int x, int y, Rgb colour, int size, const char* text) {
     if (run.fontMissing || text[0] == '\0') {
         return;
     }
