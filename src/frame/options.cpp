@@ -1,10 +1,12 @@
 // options.cpp -- the command line, through CLI11.
 #include "frame/options.h"
 
+#include "kit/keys.h"
 #include "kit/replay.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -65,25 +67,26 @@ std::string SharedFile(const Options& options) {
     return {};
 }
 
-constexpr const char* ControlsHelp = R"(Controls (keyboard / game controller):
-  Left Right Up Down / d-pad, left stick  move (up and down from QUORV level 2 on)
-  Z / A                                   fire (hold)
-  X / B                                   start the game; the special when the gauge shows OK
-  R / Back                                back to the title after game over
-  P, Pause / Start                        pause and resume; losing the focus pauses too
-  M                                       sound off and on
-  - and + (also on the keypad)            volume down and up
-  F11, Alt+Enter                          fullscreen
-  F12                                     screenshot (PNG in screenshots/ beside settings.txt)
-Z, X, R and the arrows can be bound to other keys in settings.txt, which also keeps the volume,
-the fullscreen switch and the scaling; the README describes it.)";
+// The controls, a line each, from the one table of keys.
+std::string ControlsHelp() {
+    std::string help = "Controls (keyboard / game controller):\n";
+    const kit::KeyNames defaults = kit::DefaultKeyNames();
+    for (const kit::ControlLine& line : kit::ControlLines) {
+        std::string keys = kit::ControlKeys(line, defaults);
+        keys.resize(std::max(keys.size() + 2, std::size_t{40}), ' ');
+        help += "  " + keys + line.does + "\n";
+    }
+    return help +
+           "Z, X, R and the arrows can be bound to other keys in settings.txt, which also keeps "
+           "the volume,\nthe fullscreen switch and the scaling; the README describes it.";
+}
 
 } // namespace
 
 std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     Options options;
     CLI::App app{"ZORBATHEX: a fixed-screen arcade shooter.", "zorbathex"};
-    app.footer(ControlsHelp);
+    app.footer(ControlsHelp());
     app.set_version_flag("--version", std::string("zorbathex ") + ZORBATHEX_VERSION);
     std::string seedText;
     auto* seedOption =

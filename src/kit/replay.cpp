@@ -1,9 +1,9 @@
 // replay.cpp -- reading and writing replay files.
 #include "kit/replay.h"
 
+#include "kit/keys.h"
 #include "kit/os/open_file.h"
 #include "kit/os/platform.h"
-#include "kit/scancodes.h"
 
 #include <array>
 #include <charconv>
@@ -16,21 +16,10 @@ namespace {
 
 constexpr std::string_view Header = "ZORBATHEX-REPLAY 1";
 
-struct KeyName {
-    std::string_view name;
-    std::uint8_t bit;
-    int scanCode;
-};
-
-constexpr std::array<KeyName, 7> KeyNames = {{
-    {"LEFT", ReplayLeft, ScanLeft},
-    {"RIGHT", ReplayRight, ScanRight},
-    {"UP", ReplayUp, ScanUp},
-    {"DOWN", ReplayDown, ScanDown},
-    {"Z", ReplayZ, ScanZ},
-    {"X", ReplayX, ScanX},
-    {"R", ReplayR, ScanR},
-}};
+// The bit of logical key i in a Frame's keys.
+std::uint8_t BitOf(std::size_t i) {
+    return std::uint8_t(1u << i);
+}
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -81,19 +70,19 @@ std::string ParseKeys(std::string_view text, std::uint8_t& keys) {
         const std::size_t comma = text.find(',', start);
         const std::string_view name = text.substr(
             start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-        const KeyName* found = nullptr;
-        for (const KeyName& key : KeyNames) {
-            if (key.name == name) {
-                found = &key;
+        std::uint8_t bit = 0;
+        for (std::size_t i = 0; i < LogicalKeys.size(); ++i) {
+            if (LogicalKeys[i].replayName == name) {
+                bit = BitOf(i);
             }
         }
-        if (found == nullptr) {
+        if (bit == 0) {
             return "unknown key '" + Printable(name, MaxShownKey) + "'";
         }
-        if ((keys & found->bit) != 0) {
+        if ((keys & bit) != 0) {
             return "key '" + std::string(name) + "' given twice";
         }
-        keys = std::uint8_t(keys | found->bit);
+        keys = std::uint8_t(keys | bit);
         if (comma == std::string_view::npos) {
             return {};
         }
@@ -283,10 +272,10 @@ std::string FormatReplay(const Replay& replay) {
     for (const ReplayRun& run : replay.runs) {
         out += std::to_string(run.count) + " ";
         std::string keys;
-        for (const KeyName& key : KeyNames) {
-            if ((run.keys & key.bit) != 0) {
+        for (std::size_t i = 0; i < LogicalKeys.size(); ++i) {
+            if ((run.keys & BitOf(i)) != 0) {
                 keys += keys.empty() ? "" : ",";
-                keys += key.name;
+                keys += LogicalKeys[i].replayName;
             }
         }
         out += keys.empty() ? "-" : keys;
@@ -296,7 +285,7 @@ std::string FormatReplay(const Replay& replay) {
 }
 
 int ReplayKeyScanCode(int bit) {
-    return KeyNames[std::size_t(bit)].scanCode;
+    return LogicalKeys[std::size_t(bit)].scanCode;
 }
 
 bool ReplayCursor::Done() const {

@@ -8,30 +8,12 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kit {
 
 namespace {
-
-struct KeyCommand {
-    SDL_Keycode key;
-    Command command;
-};
-
-// By key symbol, so "+" and "-" are found on any layout.
-constexpr KeyCommand KeyCommands[] = {
-    {SDLK_p, Command::Pause},
-    {SDLK_PAUSE, Command::Pause},
-    {SDLK_m, Command::Mute},
-    {SDLK_MINUS, Command::VolumeDown},
-    {SDLK_KP_MINUS, Command::VolumeDown},
-    {SDLK_PLUS, Command::VolumeUp},
-    {SDLK_EQUALS, Command::VolumeUp},
-    {SDLK_KP_PLUS, Command::VolumeUp},
-    {SDLK_F12, Command::Screenshot},
-    {SDLK_F11, Command::Fullscreen},
-};
 
 struct Session {
     std::filesystem::path folder; // the player's folder; empty when there is none
@@ -97,23 +79,36 @@ void ReadLogicalKeys(std::array<std::uint8_t, 256>& keys) {
 }
 
 Command CommandOf(const SDL_Event& event) {
-    if (HandleGamepadEvent(event)) {
-        return Command::Pause;
+    HandleGamepadEvent(event);
+    if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+        const char* button =
+            SDL_GameControllerGetStringForButton(SDL_GameControllerButton(event.cbutton.button));
+        for (const PlatformKey& key : PlatformKeys) {
+            if (button != nullptr && key.padButton[0] != '\0' &&
+                std::string_view(key.padButton) == button) {
+                return key.command;
+            }
+        }
+        return Command::None;
     }
     if (event.type != SDL_KEYDOWN || event.key.repeat != 0) {
         return Command::None;
     }
+    // By key symbol, so "+" and "-" are found on any layout.
     const SDL_Keysym& sym = event.key.keysym;
-    if (sym.sym == SDLK_RETURN && (sym.mod & KMOD_ALT) != 0) {
-        return Command::Fullscreen;
+    const bool alt = (sym.mod & KMOD_ALT) != 0;
+    for (const PlatformKey& key : PlatformKeys) {
+        if (key.withAlt && alt && SDL_GetKeyFromName(key.key) == sym.sym) {
+            return key.command;
+        }
     }
     // A key bound to an action plays; it is never also a platform key.
     if (IsBound(sym.scancode)) {
         return Command::None;
     }
-    for (const KeyCommand& kc : KeyCommands) {
-        if (kc.key == sym.sym) {
-            return kc.command;
+    for (const PlatformKey& key : PlatformKeys) {
+        if (!key.withAlt && key.key[0] != '\0' && SDL_GetKeyFromName(key.key) == sym.sym) {
+            return key.command;
         }
     }
     return Command::None;

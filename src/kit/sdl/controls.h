@@ -3,6 +3,7 @@
 // ...).
 #pragma once
 
+#include "kit/keys.h"
 #include "kit/sdl/settings.h"
 
 #include <SDL_events.h>
@@ -26,8 +27,6 @@ void ChangeSettings(const Settings& settings);
 
 // The snapshot: only the seven logical keys, each down when its bound key or a pad holds it.
 void ReadLogicalKeys(std::array<std::uint8_t, 256>& keys);
-
-enum class Command { None, Pause, Mute, VolumeDown, VolumeUp, Screenshot, Fullscreen };
 
 // What the platform does for this event; pads are opened and closed here too.
 Command CommandOf(const SDL_Event& event);

@@ -1,6 +1,7 @@
 // gamepad.cpp -- open pads by instance id, and their buttons and stick read as logical keys.
 #include "kit/sdl/gamepad.h"
 
+#include "kit/keys.h"
 #include "kit/os/paths.h"
 #include "kit/replay.h"
 
@@ -17,21 +18,6 @@ namespace {
 
 // A third of the stick's travel: worn sticks rest well off centre.
 constexpr Sint16 DeadZone = 10922;
-
-struct ButtonKey {
-    SDL_GameControllerButton button;
-    std::uint8_t key;
-};
-
-constexpr ButtonKey ButtonKeys[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, ReplayLeft},
-    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, ReplayRight},
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, ReplayUp},
-    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, ReplayDown},
-    {SDL_CONTROLLER_BUTTON_A, ReplayZ},
-    {SDL_CONTROLLER_BUTTON_B, ReplayX},
-    {SDL_CONTROLLER_BUTTON_BACK, ReplayR},
-};
 
 bool started = false;
 std::vector<SDL_GameController*> pads;
@@ -88,27 +74,27 @@ void StopGamepads() {
     }
 }
 
-bool HandleGamepadEvent(const SDL_Event& event) {
+void HandleGamepadEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED:
         OpenPad(event.cdevice.which);
-        return false;
+        break;
     case SDL_CONTROLLERDEVICEREMOVED:
         ClosePad(event.cdevice.which);
-        return false;
-    case SDL_CONTROLLERBUTTONDOWN:
-        return event.cbutton.button == SDL_CONTROLLER_BUTTON_START;
+        break;
     default:
-        return false;
+        break;
     }
 }
 
 std::uint8_t GamepadKeys() {
     std::uint8_t keys = 0;
     for (SDL_GameController* pad : pads) {
-        for (const ButtonKey& bk : ButtonKeys) {
-            if (SDL_GameControllerGetButton(pad, bk.button) != 0) {
-                keys = std::uint8_t(keys | bk.key);
+        for (std::size_t i = 0; i < LogicalKeys.size(); ++i) {
+            const SDL_GameControllerButton button =
+                SDL_GameControllerGetButtonFromString(LogicalKeys[i].padButton);
+            if (SDL_GameControllerGetButton(pad, button) != 0) {
+                keys = std::uint8_t(keys | (1u << i));
             }
         }
         const Sint16 x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);

@@ -14,11 +14,11 @@ namespace kit {
 void StartGamepads(const std::filesystem::path& userMappings);
 void StopGamepads();
 
-// Opens and closes pads on hot-plug events; true when this event is a press of Start.
-bool HandleGamepadEvent(const SDL_Event& event);
+// Opens and closes pads on hot-plug events.
+void HandleGamepadEvent(const SDL_Event& event);
 
 // The logical keys held on all open pads together, as ReplayKey bits: d-pad and left stick (past
-// the dead zone) are the arrows, A is Z, B is X, Back is R.
+// the dead zone) are the arrows, and the buttons of kit/keys.h the other keys.
 std::uint8_t GamepadKeys();
 
 int OpenGamepadCount();

@@ -1,6 +1,7 @@
 // overlay.cpp -- the pause screen and the volume indicator, with their own few cached texts.
 #include "kit/sdl/overlay.h"
 
+#include "kit/keys.h"
 #include "kit/sdl/screen.h"
 
 #include <map>
@@ -54,10 +55,6 @@ void Fill(SDL_Renderer* renderer, const SDL_Rect& rect, SDL_Color colour) {
     SDL_RenderFillRect(renderer, &rect);
 }
 
-std::string KeyName(const Settings& settings, int action) {
-    return SDL_GetScancodeName(settings.keys[std::size_t(action)]);
-}
-
 } // namespace
 
 void DrawPauseOverlay(SDL_Renderer* renderer, FontOfSize font, const Settings& settings) {
@@ -65,23 +62,14 @@ void DrawPauseOverlay(SDL_Renderer* renderer, FontOfSize font, const Settings& s
     Fill(renderer, {0, 0, PictureSize, PictureSize}, {0, 0, 0, 205});
     Write(renderer, font, 64, -1, 150, White, "PAUSED");
     Fill(renderer, PauseRule, PauseRuleColour);
-    const std::pair<std::string, const char*> legend[] = {
-        {"P, Pause / Start", "pause, resume"},
-        {KeyName(settings, ActLeft) + " " + KeyName(settings, ActRight) + " " +
-             KeyName(settings, ActUp) + " " + KeyName(settings, ActDown) + " / d-pad, stick",
-         "move"},
-        {KeyName(settings, ActFire) + " / A", "fire (hold)"},
-        {KeyName(settings, ActSpecial) + " / B", "start, special"},
-        {KeyName(settings, ActRestart) + " / Back", "title after game over"},
-        {"M", "sound on, off"},
-        {"-  +", "volume"},
-        {"F11, Alt+Enter", "fullscreen"},
-        {"F12", "screenshot"},
-    };
+    KeyNames bound{};
+    for (std::size_t i = 0; i < bound.size(); ++i) {
+        bound[i] = SDL_GetScancodeName(settings.keys[i]);
+    }
     int y = 270;
-    for (const auto& [keys, action] : legend) {
-        Write(renderer, font, 16, 90, y, PauseRuleColour, keys);
-        Write(renderer, font, 16, 430, y, White, action);
+    for (const ControlLine& line : ControlLines) {
+        Write(renderer, font, 16, 90, y, PauseRuleColour, ControlKeys(line, bound));
+        Write(renderer, font, 16, 430, y, White, line.brief);
         y += 28;
     }
 }

@@ -1,6 +1,7 @@
 // settings.cpp -- the settings file: parsing, writing back, and the one-line report of bad lines.
 #include "kit/sdl/settings.h"
 
+#include "kit/keys.h"
 #include "kit/replay.h"
 
 #include <SDL_keyboard.h>
@@ -15,13 +16,7 @@ namespace kit {
 
 namespace {
 
-constexpr const char* ActionNames[ActionCount] = {"left", "right",   "up",     "down",
-                                                  "fire", "special", "restart"};
-
-constexpr SDL_Scancode ReservedKeys[] = {
-    SDL_SCANCODE_P,       SDL_SCANCODE_PAUSE,  SDL_SCANCODE_M,
-    SDL_SCANCODE_MINUS,   SDL_SCANCODE_EQUALS, SDL_SCANCODE_KP_MINUS,
-    SDL_SCANCODE_KP_PLUS, SDL_SCANCODE_F11,    SDL_SCANCODE_F12};
+static_assert(ActionCount == LogicalKeys.size());
 
 struct ScalingName {
     Scaling scaling;
@@ -97,7 +92,7 @@ std::string ParseLine(std::string_view name, std::string_view value, Settings& s
         return "scaling must be sharp, integer or stretch, not " + valueText;
     }
     for (int action = 0; action < ActionCount; ++action) {
-        if (name != ActionNames[action]) {
+        if (name != ActionName(action)) {
             continue;
         }
         // SDL reads the name up to a NUL: a name holding one names no key.
@@ -122,7 +117,7 @@ std::string CheckDistinctKeys(Settings& settings) {
     for (int a = 0; a < ActionCount; ++a) {
         for (int b = a + 1; b < ActionCount; ++b) {
             if (settings.keys[std::size_t(a)] == settings.keys[std::size_t(b)]) {
-                const std::string message = std::string(ActionNames[a]) + " and " + ActionNames[b] +
+                const std::string message = std::string(ActionName(a)) + " and " + ActionName(b) +
                                             " share the key '" +
                                             SDL_GetScancodeName(settings.keys[std::size_t(a)]) +
                                             "'; every key is back to its default";
@@ -137,12 +132,32 @@ std::string CheckDistinctKeys(Settings& settings) {
 } // namespace
 
 const char* ActionName(int action) {
-    return ActionNames[action];
+    return LogicalKeys[std::size_t(action)].setting;
 }
 
+std::array<SDL_Scancode, ActionCount> Settings::DefaultKeys() {
+    std::array<SDL_Scancode, ActionCount> keys{};
+    for (int action = 0; action < ActionCount; ++action) {
+        keys[std::size_t(action)] =
+            SDL_GetScancodeFromName(LogicalKeys[std::size_t(action)].defaultKey);
+    }
+    return keys;
+}
+
+// The keys the platform keeps (pause, volume, mute, screenshot, fullscreen): its own keys, each
+// where it sits on a US keyboard ("+" has no key of its own there). Enter is kept only with Alt,
+// so it may be bound.
 bool IsReservedKey(SDL_Scancode key) {
-    return std::find(std::begin(ReservedKeys), std::end(ReservedKeys), key) !=
-           std::end(ReservedKeys);
+    if (key == SDL_SCANCODE_UNKNOWN) {
+        return false;
+    }
+    for (const PlatformKey& reserved : PlatformKeys) {
+        if (reserved.key[0] != '\0' && !reserved.withAlt &&
+            SDL_GetScancodeFromName(reserved.key) == key) {
+            return true;
+        }
+    }
+    return false;
 }
 
 ParsedSettings ParseSettings(std::string_view text) {
@@ -199,7 +214,7 @@ std::string FormatSettings(const Settings& settings, const std::vector<std::stri
            "# Keys by their SDL names (Z, Left, Space, Left Shift, Keypad 8 ...). Two actions\n"
            "# cannot share a key; P, Pause, M, -, =, Keypad - and +, F11 and F12 are kept.\n";
     for (int action = 0; action < ActionCount; ++action) {
-        out << ActionNames[action] << " = "
+        out << ActionName(action) << " = "
             << SDL_GetScancodeName(settings.keys[std::size_t(action)]) << "\n";
     }
     if (!keptLines.empty()) {

@@ -29,10 +29,7 @@ struct Settings {
     Scaling scaling = Scaling::Sharp;
     std::array<SDL_Scancode, ActionCount> keys = DefaultKeys();
 
-    static constexpr std::array<SDL_Scancode, ActionCount> DefaultKeys() {
-        return {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN,
-                SDL_SCANCODE_Z,    SDL_SCANCODE_X,     SDL_SCANCODE_R};
-    }
+    static std::array<SDL_Scancode, ActionCount> DefaultKeys(); // kit/keys.h's bindings
     bool operator==(const Settings&) const = default;
 };
 
