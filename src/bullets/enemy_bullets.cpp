@@ -98,10 +98,7 @@ void DrawEnemyBullet(const EnemyBullet& b) {
 } // namespace
 
 void LoadEnemyBullets() {
-    for (EnemyBullet& b : enemyBulletState.enemyBullets) {
-        b.alive = false;
-    }
-    enemyBulletState.bulletFree.Reset();
+    enemyBulletState.enemyBullets.KillAll();
     enemyBulletState.enemyBulletImages[0] = kit::LoadGraph(data_files::EnemyBullets[0]);
     enemyBulletState.enemyBulletImages[1] = kit::LoadGraph(data_files::EnemyBullets[1]);
     enemyBulletState.enemyBulletImages[2] = kit::LoadGraph(data_files::EnemyBullets[2]);
@@ -110,7 +107,7 @@ void LoadEnemyBullets() {
 
 void SpawnEnemyBullet(BulletKind kind, int image, double x, double y, double motionA,
                       double motionB, double speed) {
-    EnemyBullet* b = enemyBulletState.bulletFree.Take(enemyBulletState.enemyBullets);
+    EnemyBullet* b = enemyBulletState.enemyBullets.Spawn();
     if (b == nullptr) {
         return; // a full pool drops the bullet
     }
@@ -122,7 +119,6 @@ void SpawnEnemyBullet(BulletKind kind, int image, double x, double y, double mot
     b->motionB = motionB;
     b->speed = int(speed);
     b->started = 0;
-    b->alive = true;
     // Where the ship was at the end of the previous Frame.
     b->targetX = EntryX(HitGroup::PlayerShip, 0);
     b->targetY = EntryY(HitGroup::PlayerShip, 0);
@@ -137,16 +133,16 @@ void UpdateEnemyBullets() {
         // Published before this bullet's own tests: one that dies on the ship must still be in
         // the table when the ship counts its damage later this Frame.
         SetEntry(HitGroup::EnemyBullets, i, int(b.x), int(b.y), b.alive, 1);
+        SlotPool<EnemyBullet, EnemyBulletsState::Slots>& pool = enemyBulletState.enemyBullets;
         if (b.alive) {
-            b.alive = IsClear(HitGroup::PlayerShip, b.x, b.y, 20, 5);
+            pool.SetAlive(std::size_t(i), IsClear(HitGroup::PlayerShip, b.x, b.y, 20, 5));
         }
         if (b.alive) {
-            b.alive = IsClear(HitGroup::ExShots, b.x, b.y, 40, 40);
+            pool.SetAlive(std::size_t(i), IsClear(HitGroup::ExShots, b.x, b.y, 40, 40));
         }
         if (b.x <= -100 || b.x >= 800 || b.y <= -100 || b.y >= 800) {
-            b.alive = false;
+            pool.Kill(std::size_t(i));
         }
-        enemyBulletState.bulletFree.Mark(std::size_t(i), b.alive);
     }
 }
 

@@ -12,8 +12,7 @@
 struct EnemyBulletsState {
     static constexpr int Slots = 200;
 
-    std::array<EnemyBullet, Slots> enemyBullets{}; // emptied by every reset
-    FreeSlots<Slots> bulletFree;
+    SlotPool<EnemyBullet, Slots> enemyBullets; // emptied by every reset
     std::array<kit::GraphicHandle, 4> enemyBulletImages{-1, -1, -1, -1};
 };
 

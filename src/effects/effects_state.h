@@ -48,21 +48,18 @@ constexpr std::size_t ExShotSlots = 200;
 
 struct ExplosionsState {
     // Never cleared by a reset: explosions running at a restart finish in the next game.
-    std::array<Explosion, ExplosionSlots> explosionPool{};
-    FreeSlots<ExplosionSlots> explosionFree;
+    SlotPool<Explosion, ExplosionSlots> explosionPool;
     std::array<kit::GraphicHandle, 3> explosionImages{-1, -1, -1};
 };
 
 struct GunShotsState {
-    std::array<GunShot, GunShotSlots> gunShotPool{}; // emptied by every reset
-    FreeSlots<GunShotSlots> gunShotFree;
+    SlotPool<GunShot, GunShotSlots> gunShotPool; // emptied by every reset
     kit::GraphicHandle gunShotImage = -1;
     int misses = 0; // shots that left the field since the ship last took them (TakeMisses)
 };
 
 struct ExShotsState {
-    std::array<ExShot, ExShotSlots> exShotPool{}; // emptied by every reset
-    FreeSlots<ExShotSlots> exShotFree;
+    SlotPool<ExShot, ExShotSlots> exShotPool; // emptied by every reset
     kit::GraphicHandle exShotImage = -1;
 };
 

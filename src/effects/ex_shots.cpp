@@ -17,14 +17,11 @@ ExShotsState exShotState;
 
 void LoadExShots() {
     exShotState.exShotImage = kit::LoadGraph(data_files::Shot);
-    for (ExShot& s : exShotState.exShotPool) {
-        s.alive = false;
-    }
-    exShotState.exShotFree.Reset();
+    exShotState.exShotPool.KillAll();
 }
 
 void SpawnExShot(ExShotKind kind, double x, double y, double vx, double upSpeed, bool stopOnHit) {
-    ExShot* slot = exShotState.exShotFree.Take(exShotState.exShotPool);
+    ExShot* slot = exShotState.exShotPool.Spawn();
     if (slot != nullptr) {
         slot->x = x;
         slot->y = y;
@@ -33,7 +30,6 @@ void SpawnExShot(ExShotKind kind, double x, double y, double vx, double upSpeed,
         slot->kind = kind;
         slot->stopOnHit = stopOnHit;
         slot->age = 0;
-        slot->alive = true;
     }
     // Even a dropped request asks for the sound.
     PlayExShotSound();
@@ -50,7 +46,7 @@ void UpdateExShots() {
             if (s.kind == ExShotKind::Flash) {
                 // A flash is published in the update after its spawn only.
                 if (s.age == 1) {
-                    s.alive = false;
+                    exShotState.exShotPool.Kill(std::size_t(i));
                 }
                 s.age += 1;
             }
@@ -58,12 +54,12 @@ void UpdateExShots() {
         // Published before the contact test, so the invader touched this Frame still counts it.
         SetEntry(HitGroup::ExShots, i, static_cast<int>(s.x), static_cast<int>(s.y), s.alive, 1);
         if (s.alive && s.stopOnHit) {
-            s.alive = IsClear(HitGroup::Invaders, s.x, s.y, 20, 40);
+            exShotState.exShotPool.SetAlive(std::size_t(i),
+                                            IsClear(HitGroup::Invaders, s.x, s.y, 20, 40));
         }
         if (s.alive && (s.x <= -100 || s.x >= 800 || s.y <= -100 || s.y >= 800)) {
-            s.alive = false;
+            exShotState.exShotPool.Kill(std::size_t(i));
         }
-        exShotState.exShotFree.Mark(std::size_t(i), s.alive);
     }
 }
 

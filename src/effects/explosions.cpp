@@ -19,7 +19,7 @@ void LoadExplosionImages() {
 }
 
 void SpawnExplosion(ExplosionKind kind, double x, double y) {
-    Explosion* slot = explosionState.explosionFree.Take(explosionState.explosionPool);
+    Explosion* slot = explosionState.explosionPool.Spawn();
     if (slot == nullptr) {
         return;
     }
@@ -28,7 +28,6 @@ void SpawnExplosion(ExplosionKind kind, double x, double y) {
     slot->kind = kind;
     slot->frame = 0;
     slot->age = 0;
-    slot->alive = true;
     if (kind == ExplosionKind::Burst) {
         PlayBombSound();
     }
@@ -47,9 +46,7 @@ void UpdateExplosions() {
             e.frame = 2;
         }
         if (e.age == 30) {
-            e.alive = false;
-            explosionState.explosionFree.Mark(std::size_t(&e - explosionState.explosionPool.data()),
-                                              false);
+            explosionState.explosionPool.Kill(std::size_t(&e - &explosionState.explosionPool[0]));
         }
     }
 }

@@ -16,15 +16,12 @@ GunShotsState gunShotState;
 
 void LoadGunShots() {
     gunShotState.gunShotImage = kit::LoadGraph(data_files::Shot);
-    for (GunShot& s : gunShotState.gunShotPool) {
-        s.alive = false;
-    }
-    gunShotState.gunShotFree.Reset();
+    gunShotState.gunShotPool.KillAll();
     gunShotState.misses = 0;
 }
 
 void SpawnGunShot(int x, int y, int vx, int upSpeed, int damage, bool stopOnHit) {
-    GunShot* slot = gunShotState.gunShotFree.Take(gunShotState.gunShotPool);
+    GunShot* slot = gunShotState.gunShotPool.Spawn();
     if (slot == nullptr) {
         return;
     }
@@ -34,7 +31,6 @@ void SpawnGunShot(int x, int y, int vx, int upSpeed, int damage, bool stopOnHit)
     slot->upSpeed = upSpeed;
     slot->damage = damage;
     slot->stopOnHit = stopOnHit;
-    slot->alive = true;
     slot->clear = true;
 }
 
@@ -46,7 +42,7 @@ void UpdateGunShots() {
             s.x += s.vx;
             // A shot that touched an invader in its last test ends one update later, unpublished.
             if (!s.clear) {
-                s.alive = false;
+                gunShotState.gunShotPool.Kill(std::size_t(i));
             }
         }
         // Published before the contact test, so the invader touched this Frame still counts it.
@@ -57,9 +53,8 @@ void UpdateGunShots() {
         }
         if (s.alive && (s.x <= -100 || s.x >= 800 || s.y <= -100)) {
             gunShotState.misses += 1;
-            s.alive = false;
+            gunShotState.gunShotPool.Kill(std::size_t(i));
         }
-        gunShotState.gunShotFree.Mark(std::size_t(i), s.alive);
     }
 }
 

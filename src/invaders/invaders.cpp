@@ -23,7 +23,7 @@ namespace {
 constexpr kit::Rgb White{255, 255, 255};
 
 void SpawnInvader(int movementKind, double x, double y, int firePattern) {
-    Invader* slot = invaderState.invaderFree.Take(invaderState.invaderPool);
+    Invader* slot = invaderState.invaderPool.Spawn();
     if (slot == nullptr) {
         return;
     }
@@ -36,7 +36,6 @@ void SpawnInvader(int movementKind, double x, double y, int firePattern) {
     slot->frame = 0;
     slot->age = 0;
     slot->pendingDamage = 0;
-    slot->alive = true;
     // anchorX is left alone: the first update records it.
 }
 
@@ -69,7 +68,7 @@ void UpdateInvaderSlot(int index) {
             score += 100;
             invaderState.game.quorvKills += 1;
             invaderState.game.levelKills += 1;
-            inv.alive = false;
+            invaderState.invaderPool.Kill(std::size_t(index));
         }
         inv.age += 1;
     }
@@ -82,9 +81,8 @@ void UpdateInvaderSlot(int index) {
         inv.pendingDamage += SumOverlaps(HitGroup::ExShots, inv.x, inv.y, 20, 40);
     }
     if (inv.x <= -100 || inv.x >= 800 || inv.y <= -100 || inv.y >= 800) {
-        inv.alive = false; // gone without explosion or score
+        invaderState.invaderPool.Kill(std::size_t(index)); // gone without explosion or score
     }
-    invaderState.invaderFree.Mark(std::size_t(index), inv.alive);
 }
 
 void SettleAllClearBonus() {
@@ -152,10 +150,7 @@ void LoadInvaders() {
     Level = 0;
     score = 0;
     invaderState.game = {};
-    for (Invader& inv : invaderState.invaderPool) {
-        inv.alive = false;
-    }
-    invaderState.invaderFree.Reset();
+    invaderState.invaderPool.KillAll();
     invaderState.invaderImages[0] = kit::LoadGraph(data_files::InvaderFrames[0]);
     invaderState.invaderImages[1] = kit::LoadGraph(data_files::InvaderFrames[1]);
 }

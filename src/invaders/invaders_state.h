@@ -29,8 +29,7 @@ struct InvadersState {
         int lastMilestone = 0;
     };
 
-    std::array<Invader, Slots> invaderPool{}; // emptied by a reset
-    FreeSlots<Slots> invaderFree;
+    SlotPool<Invader, Slots> invaderPool; // emptied by a reset
     std::array<kit::GraphicHandle, 2> invaderImages{-1, -1};
     Game game;
     Kept kept;

@@ -30,6 +30,12 @@ const EnemyBullet& BulletSlot(int index) {
     return enemyBulletState.enemyBullets.at(std::size_t(index));
 }
 
+bool PoolsAgree() {
+    return invaderState.invaderPool.Agrees() && enemyBulletState.enemyBullets.Agrees() &&
+           explosionState.explosionPool.Agrees() && gunShotState.gunShotPool.Agrees() &&
+           exShotState.exShotPool.Agrees();
+}
+
 int LiveBullets() {
     int live = 0;
     for (const EnemyBullet& b : enemyBulletState.enemyBullets) {
@@ -38,15 +44,15 @@ int LiveBullets() {
     return live;
 }
 
-const std::array<Explosion, ExplosionSlots>& Explosions() {
+const SlotPool<Explosion, ExplosionSlots>& Explosions() {
     return explosionState.explosionPool;
 }
 
-const std::array<GunShot, GunShotSlots>& GunShots() {
+const SlotPool<GunShot, GunShotSlots>& GunShots() {
     return gunShotState.gunShotPool;
 }
 
-const std::array<ExShot, ExShotSlots>& ExShots() {
+const SlotPool<ExShot, ExShotSlots>& ExShots() {
     return exShotState.exShotPool;
 }
 
@@ -78,8 +84,7 @@ void PlaceInvader(int index, double x, double y, int movementKind, int firePatte
     inv.movementKind = movementKind;
     inv.firePattern = firePattern;
     inv.hp = hp;
-    inv.alive = true;
-    invaderState.invaderFree.Mark(std::size_t(index), true);
+    invaderState.invaderPool.SetAlive(std::size_t(index), true);
 }
 
 void SetInvaderSway(int index, int age, double anchorX, double vx) {
@@ -103,8 +108,7 @@ void SetPendingDamage(int index, int damage) {
 }
 
 void RemoveInvader(int index) {
-    Slot(index).alive = false;
-    invaderState.invaderFree.Mark(std::size_t(index), false);
+    invaderState.invaderPool.Kill(std::size_t(index));
 }
 
 void SetWaveTimer(int frames) {
@@ -133,8 +137,7 @@ void SetLastMilestone(int level) {
 }
 
 void RemoveBullet(int index) {
-    enemyBulletState.enemyBullets.at(std::size_t(index)).alive = false;
-    enemyBulletState.bulletFree.Mark(std::size_t(index), false);
+    enemyBulletState.enemyBullets.Kill(std::size_t(index));
 }
 
 void PlaceShip(double x, double y) {

@@ -27,9 +27,11 @@ const InvadersState& Invaders();
 const Invader& InvaderSlot(int index);    // 0..99
 const EnemyBullet& BulletSlot(int index); // 0..199
 int LiveBullets();                        // enemy bullet slots in use
-const std::array<Explosion, ExplosionSlots>& Explosions();
-const std::array<GunShot, GunShotSlots>& GunShots();
-const std::array<ExShot, ExShotSlots>& ExShots();
+// Every pool's free-slot bits say what its records' alive flags say.
+bool PoolsAgree();
+const SlotPool<Explosion, ExplosionSlots>& Explosions();
+const SlotPool<GunShot, GunShotSlots>& GunShots();
+const SlotPool<ExShot, ExShotSlots>& ExShots();
 const Player& Ship();
 const HudState& Hud();
 const SceneryState& Scenery();

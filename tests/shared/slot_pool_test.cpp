@@ -43,3 +43,39 @@ TEST(SlotPool, FreeSlotBitsChooseAsTheSearch) {
         }
     }
 }
+
+TEST(SlotPool, SpawnTakesTheHighestFreeSlotAndEveryChangeKeepsTheBitsInStep) {
+    SlotPool<Record, 70> pool; // a last word only partly used
+    EXPECT_TRUE(pool.Agrees());
+    // Each step: what it does, then the slot the next spawn must take (-1: the pool is full).
+    struct Step {
+        const char* what;
+        void (*act)(SlotPool<Record, 70>&);
+        int next;
+    };
+    const Step steps[] = {
+        {"nothing yet", [](SlotPool<Record, 70>&) {}, 69},
+        {"one spawn", [](SlotPool<Record, 70>& p) { p.Spawn(); }, 68},
+        {"the top one killed", [](SlotPool<Record, 70>& p) { p.Kill(69); }, 69},
+        {"the top one back by SetAlive", [](SlotPool<Record, 70>& p) { p.SetAlive(69, true); }, 68},
+        {"every slot taken",
+         [](SlotPool<Record, 70>& p) {
+             while (p.Spawn() != nullptr) {
+             }
+         },
+         -1},
+        {"slot 3 dies by SetAlive", [](SlotPool<Record, 70>& p) { p.SetAlive(3, false); }, 3},
+        {"all killed", [](SlotPool<Record, 70>& p) { p.KillAll(); }, 69},
+    };
+    for (const Step& step : steps) {
+        step.act(pool);
+        EXPECT_TRUE(pool.Agrees()) << step.what;
+        SlotPool<Record, 70> copy = pool;
+        Record* next = copy.Spawn();
+        EXPECT_EQ(next == nullptr ? -1 : int(next - &copy[0]), step.next) << step.what;
+        if (next != nullptr) {
+            EXPECT_TRUE(next->alive) << step.what;
+            EXPECT_TRUE(copy.Agrees()) << step.what;
+        }
+    }
+}
