@@ -24,20 +24,25 @@ struct Run {
     bool isClear = false;
 };
 
-SDL_Renderer* target = nullptr;
-std::vector<SDL_Vertex> vertices; // four a quad
-std::vector<int> indices;         // two triangles a quad, the same for every call
-std::vector<Run> runs;
-bool finished = false; // the next item starts a new list
+// From StartBatch to StopBatch: the arrays, made once, and the list they hold.
+struct Batch {
+    SDL_Renderer* target = nullptr;
+    std::vector<SDL_Vertex> vertices; // four a quad
+    std::vector<int> indices;         // two triangles a quad, the same for every call
+    std::vector<Run> runs;
+    bool finished = false; // the next item starts a new list
+};
+
+Batch batch;
 
 void StartList() {
-    vertices.clear();
-    runs.clear();
-    finished = false;
+    batch.vertices.clear();
+    batch.runs.clear();
+    batch.finished = false;
 }
 
 void StartItem() {
-    if (finished) {
+    if (batch.finished) {
         StartList();
     }
 }
@@ -45,22 +50,22 @@ void StartItem() {
 // Four vertices for the next quad of texture (nullptr: plain colour).
 SDL_Vertex* NextQuad(SDL_Texture* texture) {
     StartItem();
-    if (runs.empty() || runs.back().isClear || runs.back().texture != texture) {
-        runs.push_back(Run{texture, {}, int(vertices.size() / 4), 0, false});
+    if (batch.runs.empty() || batch.runs.back().isClear || batch.runs.back().texture != texture) {
+        batch.runs.push_back(Run{texture, {}, int(batch.vertices.size() / 4), 0, false});
     }
-    ++runs.back().count;
-    vertices.resize(vertices.size() + 4);
-    return &vertices[vertices.size() - 4];
+    ++batch.runs.back().count;
+    batch.vertices.resize(batch.vertices.size() + 4);
+    return &batch.vertices[batch.vertices.size() - 4];
 }
 
 } // namespace
 
 bool StartBatch(SDL_Renderer* renderer) {
-    target = renderer;
+    batch.target = renderer;
     try {
-        vertices.reserve(ReservedQuads * 4);
-        runs.reserve(ReservedRuns);
-        indices.resize(std::size_t(MaxQuadsPerCall) * 6);
+        batch.vertices.reserve(ReservedQuads * 4);
+        batch.runs.reserve(ReservedRuns);
+        batch.indices.resize(std::size_t(MaxQuadsPerCall) * 6);
     } catch (const std::bad_alloc&) {
         StopBatch();
         return false;
@@ -69,7 +74,7 @@ bool StartBatch(SDL_Renderer* renderer) {
         const int corner = q * 4;
         const int offsets[6] = {0, 1, 2, 2, 3, 0};
         for (int i = 0; i < 6; ++i) {
-            indices[std::size_t(q * 6 + i)] = corner + offsets[i];
+            batch.indices[std::size_t(q * 6 + i)] = corner + offsets[i];
         }
     }
     StartList();
@@ -77,11 +82,7 @@ bool StartBatch(SDL_Renderer* renderer) {
 }
 
 void StopBatch() {
-    vertices = {};
-    indices = {};
-    runs = {};
-    target = nullptr;
-    finished = false;
+    batch = {};
 }
 
 void BatchSprite(SDL_Texture* texture, const SpritePart& part, double degrees, SDL_Color colour) {
@@ -157,29 +158,31 @@ void BatchClear(SDL_Color colour) {
     Run clear;
     clear.clear = colour;
     clear.isClear = true;
-    runs.push_back(clear);
+    batch.runs.push_back(clear);
 }
 
 void FlushBatch() {
-    if (target == nullptr) {
+    if (batch.target == nullptr) {
         return;
     }
-    for (const Run& run : runs) {
+    for (const Run& run : batch.runs) {
         if (run.isClear) {
-            SDL_SetRenderDrawColor(target, run.clear.r, run.clear.g, run.clear.b, run.clear.a);
-            SDL_RenderClear(target);
+            SDL_SetRenderDrawColor(batch.target, run.clear.r, run.clear.g, run.clear.b,
+                                   run.clear.a);
+            SDL_RenderClear(batch.target);
             continue;
         }
         for (int done = 0; done < run.count; done += MaxQuadsPerCall) {
             const int quads = std::min(MaxQuadsPerCall, run.count - done);
-            SDL_RenderGeometry(target, run.texture, &vertices[std::size_t(run.first + done) * 4],
-                               quads * 4, indices.data(), quads * 6);
+            SDL_RenderGeometry(batch.target, run.texture,
+                               &batch.vertices[std::size_t(run.first + done) * 4], quads * 4,
+                               batch.indices.data(), quads * 6);
         }
     }
 }
 
 void FinishBatch() {
-    finished = true;
+    batch.finished = true;
 }
 
 } // namespace kit

@@ -19,26 +19,31 @@ namespace {
 // A third of the stick's travel: worn sticks rest well off centre.
 constexpr Sint16 DeadZone = 10922;
 
-bool started = false;
-std::vector<SDL_GameController*> pads;
+// From StartGamepads to StopGamepads.
+struct Run {
+    bool started = false; // SDL's controller support is on
+    std::vector<SDL_GameController*> pads;
+};
+
+Run run;
 
 void OpenPad(int deviceIndex) {
     const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
-    for (SDL_GameController* pad : pads) {
+    for (SDL_GameController* pad : run.pads) {
         if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == id) {
             return; // already open: start-up and the added event both announce a pad
         }
     }
     if (SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex)) {
-        pads.push_back(pad);
+        run.pads.push_back(pad);
     }
 }
 
 void ClosePad(SDL_JoystickID id) {
-    for (auto it = pads.begin(); it != pads.end(); ++it) {
+    for (auto it = run.pads.begin(); it != run.pads.end(); ++it) {
         if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == id) {
             SDL_GameControllerClose(*it);
-            pads.erase(it);
+            run.pads.erase(it);
             return;
         }
     }
@@ -50,7 +55,7 @@ void StartGamepads(const std::filesystem::path& userMappings) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         return; // no controller support: the keyboard still plays
     }
-    started = true;
+    run.started = true;
     std::error_code error;
     if (!userMappings.empty() && std::filesystem::exists(userMappings, error) &&
         SDL_GameControllerAddMappingsFromFile(Utf8(userMappings).c_str()) < 0) {
@@ -64,14 +69,13 @@ void StartGamepads(const std::filesystem::path& userMappings) {
 }
 
 void StopGamepads() {
-    for (SDL_GameController* pad : pads) {
+    for (SDL_GameController* pad : run.pads) {
         SDL_GameControllerClose(pad);
     }
-    pads.clear();
-    if (started) {
+    if (run.started) {
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-        started = false;
     }
+    run = {};
 }
 
 void HandleGamepadEvent(const SDL_Event& event) {
@@ -89,7 +93,7 @@ void HandleGamepadEvent(const SDL_Event& event) {
 
 std::uint8_t GamepadKeys() {
     std::uint8_t keys = 0;
-    for (SDL_GameController* pad : pads) {
+    for (SDL_GameController* pad : run.pads) {
         for (std::size_t i = 0; i < LogicalKeys.size(); ++i) {
             const SDL_GameControllerButton button =
                 SDL_GameControllerGetButtonFromString(LogicalKeys[i].padButton);
@@ -107,7 +111,7 @@ std::uint8_t GamepadKeys() {
 }
 
 int OpenGamepadCount() {
-    return int(pads.size());
+    return int(run.pads.size());
 }
 
 } // namespace kit

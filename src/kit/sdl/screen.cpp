@@ -15,14 +15,19 @@ namespace kit {
 
 namespace {
 
-SDL_Renderer* renderer = nullptr;
-SDL_Texture* canvas = nullptr;   // the picture, when it cannot be drawn straight into the window
-SDL_Texture* enlarged = nullptr; // the picture at a whole multiple, for the sharp scaler
-int enlargedMultiple = 0;
+// From StartScreen to StopScreen.
+struct Screen {
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* canvas = nullptr; // the picture, when it cannot be drawn straight into the window
+    SDL_Texture* enlarged = nullptr; // the picture at a whole multiple, for the sharp scaler
+    int enlargedMultiple = 0;
+};
+
+Screen screen;
 
 SDL_Texture* MakeTarget(int size) {
-    SDL_Texture* texture =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, size, size);
+    SDL_Texture* texture = SDL_CreateTexture(screen.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_TARGET, size, size);
     if (texture != nullptr) {
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     }
@@ -31,18 +36,18 @@ SDL_Texture* MakeTarget(int size) {
 
 // The picture at multiple times its size, nearest; nullptr when the texture cannot be made.
 SDL_Texture* Enlarge(SDL_Texture* source, int multiple) {
-    if (enlargedMultiple != multiple) {
-        SDL_DestroyTexture(enlarged);
-        enlarged = MakeTarget(PictureSize * multiple);
-        enlargedMultiple = enlarged != nullptr ? multiple : 0;
+    if (screen.enlargedMultiple != multiple) {
+        SDL_DestroyTexture(screen.enlarged);
+        screen.enlarged = MakeTarget(PictureSize * multiple);
+        screen.enlargedMultiple = screen.enlarged != nullptr ? multiple : 0;
     }
-    if (enlarged == nullptr) {
+    if (screen.enlarged == nullptr) {
         return nullptr;
     }
-    SDL_SetRenderTarget(renderer, enlarged);
+    SDL_SetRenderTarget(screen.renderer, screen.enlarged);
     SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
-    SDL_RenderCopy(renderer, source, nullptr, nullptr);
-    return enlarged;
+    SDL_RenderCopy(screen.renderer, source, nullptr, nullptr);
+    return screen.enlarged;
 }
 
 } // namespace
@@ -65,57 +70,55 @@ Placement PlacePicture(int outWidth, int outHeight, Scaling scaling) {
 }
 
 bool StartScreen(SDL_Renderer* target) {
-    renderer = target;
-    canvas = MakeTarget(PictureSize);
-    return canvas != nullptr;
+    screen.renderer = target;
+    screen.canvas = MakeTarget(PictureSize);
+    return screen.canvas != nullptr;
 }
 
 void StopScreen() {
-    for (SDL_Texture* texture : {canvas, enlarged}) {
+    for (SDL_Texture* texture : {screen.canvas, screen.enlarged}) {
         SDL_DestroyTexture(texture);
     }
-    canvas = enlarged = nullptr;
-    enlargedMultiple = 0;
-    renderer = nullptr;
+    screen = {};
 }
 
 void ShowScreen(Scaling scaling, void (*decorate)()) {
     // The window's size in pixels: while a texture is the target, SDL gives the texture's.
-    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_SetRenderTarget(screen.renderer, nullptr);
     int width = 0, height = 0;
-    SDL_GetRendererOutputSize(renderer, &width, &height);
+    SDL_GetRendererOutputSize(screen.renderer, &width, &height);
     // When the window is the picture, whatever the scaler, the list is drawn straight into it: no
     // canvas, no copy. (The list begins with the Frame's clear, which covers the whole window.)
     const bool straight = width == PictureSize && height == PictureSize;
     if (!straight) {
-        SDL_SetRenderTarget(renderer, canvas);
+        SDL_SetRenderTarget(screen.renderer, screen.canvas);
     }
     // Back on the window, SDL restores the viewport the window had when the canvas became the
     // target, which is stale once the window has been resized or made fullscreen. (On the canvas
     // this is its whole texture, as SDL set it.)
-    SDL_RenderSetViewport(renderer, nullptr);
+    SDL_RenderSetViewport(screen.renderer, nullptr);
     FlushBatch();
     if (decorate != nullptr) {
         decorate();
     }
     if (straight) {
-        SDL_RenderPresent(renderer);
+        SDL_RenderPresent(screen.renderer);
         return;
     }
     const Placement p = PlacePicture(width, height, scaling);
-    SDL_Texture* source = canvas;
+    SDL_Texture* source = screen.canvas;
     if (p.smooth && p.multiple > 1) {
         if (SDL_Texture* big = Enlarge(source, p.multiple)) {
             source = big;
         }
     }
-    SDL_SetRenderTarget(renderer, nullptr);
-    SDL_RenderSetViewport(renderer, nullptr);
+    SDL_SetRenderTarget(screen.renderer, nullptr);
+    SDL_RenderSetViewport(screen.renderer, nullptr);
     SDL_SetTextureScaleMode(source, p.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, source, nullptr, &p.dest);
-    SDL_RenderPresent(renderer);
+    SDL_SetRenderDrawColor(screen.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(screen.renderer);
+    SDL_RenderCopy(screen.renderer, source, nullptr, &p.dest);
+    SDL_RenderPresent(screen.renderer);
 }
 
 bool SaveScreenshot(const std::filesystem::path& folder) {
@@ -138,10 +141,10 @@ bool SaveScreenshot(const std::filesystem::path& folder) {
         SDL_CreateRGBSurfaceWithFormat(0, PictureSize, PictureSize, 24, SDL_PIXELFORMAT_RGB24);
     bool saved = false;
     if (surface != nullptr) {
-        SDL_SetRenderTarget(renderer, canvas);
+        SDL_SetRenderTarget(screen.renderer, screen.canvas);
         FlushBatch();
-        saved = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, surface->pixels,
-                                     surface->pitch) == 0 &&
+        saved = SDL_RenderReadPixels(screen.renderer, nullptr, SDL_PIXELFORMAT_RGB24,
+                                     surface->pixels, surface->pitch) == 0 &&
                 IMG_SavePNG(surface, Utf8(path).c_str()) == 0;
         SDL_FreeSurface(surface);
     }
