@@ -131,7 +131,8 @@ void PlayThenHold() {
 
 // The first frames Frames of replay.
 kit::Replay Head(const kit::Replay& replay, std::uint32_t frames) {
-    kit::Replay head{replay.seed, {}};
+    kit::Replay head;
+    head.seed = replay.seed;
     for (std::uint32_t left = frames; const kit::ReplayRun& run : replay.runs) {
         if (left == 0) {
             break;

@@ -99,6 +99,11 @@ void UpdateFrame() {
     // The dead phase: every module still runs, and this repeats every Frame until R.
     StopMusic();
     SaveResult();
+    // Its first Frame is the game over; reported before R can reset the score and Level.
+    if (!frameState.game.overReported) {
+        frameState.game.overReported = true;
+        kit::GameOver(score, Level, ShipTypeName(CurrentShipType()));
+    }
     if (KeyHold(kit::ScanR) != 0) {
         ResetGame();
     }

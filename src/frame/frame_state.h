@@ -8,6 +8,7 @@ struct FrameState {
     // What every reset (ResetGame) starts again: each game begins on the title.
     struct Game {
         GameState gameState = GameState::Title;
+        bool overReported = false; // the game over went to the platform (kit::GameOver)
     };
 
     Game game;

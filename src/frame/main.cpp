@@ -1,6 +1,7 @@
 // main.cpp -- start-up, the platform's loop and teardown.
 #include "frame/frame.h"
 #include "frame/options.h"
+#include "frame/rules_version.h"
 #include "kit/kit.h"
 #include "kit/kit_setup.h"
 #include "kit/os/paths.h"
@@ -45,6 +46,16 @@ void ReportNoDataFolder(bool scripted) {
     }
 }
 
+// A verification run's output: one JSON line per game over, as it happens.
+int verifiedGames = 0;
+
+void PrintGameOver(const kit::GameResult& result) {
+    ++verifiedGames;
+    std::printf("{\"game\":%d,\"score\":%d,\"level\":%d,\"frame\":%llu,\"ship\":\"%s\"}\n",
+                verifiedGames, result.score, result.level,
+                static_cast<unsigned long long>(result.frame), result.ship);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -55,21 +66,32 @@ int main(int argc, char** argv) {
         return exitCode;
     }
 
+    // A verification run is a headless replay with no best record and no file of the player's.
+    const bool verifying = !options->verify.empty();
+    const std::string& replayPath = verifying ? options->verify : options->replay;
+
     kit::Setup setup;
-    setup.backend = options->headless ? &kit::headlessBackend : &kit::sdlBackend;
+    setup.backend = options->headless || verifying ? &kit::headlessBackend : &kit::sdlBackend;
     setup.seed = options->seed.value_or(ClockSeed());
 
     kit::Replay replay;
-    if (!options->replay.empty()) {
+    if (!replayPath.empty()) {
         std::string error;
-        auto parsed = kit::ReadReplayFile(options->replay, error);
-        if (!parsed) {
+        auto parsed = kit::ReadReplayFile(replayPath, error);
+        if (parsed) {
+            error = kit::CheckRules(*parsed, RulesVersion, replayPath);
+        }
+        if (!error.empty()) {
             std::fprintf(stderr, "zorbathex: %s\n", error.c_str());
             return 2;
         }
         replay = std::move(*parsed);
         setup.replay = &replay;
         setup.seed = replay.seed;
+    }
+    if (verifying) {
+        setup.gameOver = PrintGameOver;
+        kit::SetBinary(stdout); // the same bytes on every system
     }
 
     kit::Replay recorded;
@@ -82,16 +104,24 @@ int main(int argc, char** argv) {
             return 2;
         }
         std::fclose(probe);
+        recorded.version = 2;
         recorded.seed = setup.seed;
+        recorded.rules = RulesVersion;
+        recorded.date = kit::UtcNow();
         recorded.runs.reserve(4096);
+        recorded.games.reserve(64);
         setup.record = &recorded;
     }
 
     if (!kit::FindDataFolder()) {
-        ReportNoDataFolder(options->headless || !options->replay.empty());
+        ReportNoDataFolder(options->headless || !replayPath.empty());
         return 1;
     }
-    CopyOldSaveFile();
+    if (verifying) {
+        kit::ForgoPrefFolder();
+    } else {
+        CopyOldSaveFile();
+    }
 
     std::FILE* traceFile = nullptr;
     if (options->trace == "-") {
@@ -128,6 +158,15 @@ int main(int argc, char** argv) {
     if (!traced) {
         std::fprintf(stderr, "zorbathex: %s: cannot write the trace\n", options->trace.c_str());
         return 1;
+    }
+    if (verifying) {
+        std::printf("{\"frames\":%llu,\"games\":%d,\"rules\":\"%s\"}\n",
+                    static_cast<unsigned long long>(kit::FrameNumber()), verifiedGames,
+                    RulesVersion);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+            std::fprintf(stderr, "zorbathex: cannot write the results\n");
+            return 1;
+        }
     }
     return 0;
 }

@@ -101,15 +101,25 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
         app.add_option("--replay", options.replay, "play the replay FILE instead of the keyboard")
             ->type_name("FILE")
             ->check(NonEmptyPath);
-    app.add_option("--trace", options.trace,
-                   "write one line per kit operation to OUT ('-' for standard output)")
-        ->type_name("OUT")
-        ->check(NonEmptyPath);
+    auto* traceOption =
+        app.add_option("--trace", options.trace,
+                       "write one line per kit operation to OUT ('-' for standard output)")
+            ->type_name("OUT")
+            ->check(NonEmptyPath);
     auto* headlessFlag =
         app.add_flag("--headless", options.headless, "no window, no sound, no pacing");
+    auto* verifyOption =
+        app.add_option("--verify", options.verify,
+                       "play the replay FILE headless from an empty best record, touching no "
+                       "file of the player's, and print each game's result as a JSON line")
+            ->type_name("FILE")
+            ->check(NonEmptyPath);
     headlessFlag->needs(replayOption);
     seedOption->excludes(replayOption);
     recordOption->excludes(replayOption);
+    for (CLI::Option* other : {seedOption, recordOption, replayOption, traceOption, headlessFlag}) {
+        verifyOption->excludes(other);
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

@@ -10,6 +10,7 @@ struct Options {
     std::string record; // empty: not recording
     std::string replay; // empty: play from the keyboard
     std::string trace;  // empty: no trace; "-": standard output
+    std::string verify; // empty: no verification run
     bool headless = false;
 };
 

@@ -37,6 +37,7 @@ struct Run {
     const Backend* backend = &headlessBackend;
     const Replay* replay = nullptr;
     Replay* record = nullptr;
+    void (*gameOver)(const GameResult&) = nullptr; // Setup::gameOver
     ReplayCursor cursor{noReplay};
     std::uint64_t frameNumber = 0;
     Rgb background{};
@@ -100,6 +101,7 @@ bool Start(const Setup& setup) {
     run = {.backend = setup.backend,
            .replay = setup.replay,
            .record = setup.record,
+           .gameOver = setup.gameOver,
            .cursor = ReplayCursor(setup.replay != nullptr ? *setup.replay : noReplay)};
     trace.Open(setup.trace);
     SeedRandom(setup.seed);
@@ -296,6 +298,17 @@ void StopSound(SoundHandle sound) {
 int SoundState(SoundHandle sound) {
     const Loaded* entry = Find(run.sounds, run.soundCount, sound);
     return entry == nullptr ? -1 : run.backend->soundState(entry->backendId);
+}
+
+void GameOver(int score, int level, const char* ship) {
+    const GameResult result{score, level, run.frameNumber, ship};
+    if (run.record != nullptr) {
+        const int number = int(run.record->games.size()) + 1;
+        run.record->games.push_back({number, score, level, run.frameNumber, ship});
+    }
+    if (run.gameOver != nullptr) {
+        run.gameOver(result);
+    }
 }
 
 bool IsKeyDown(int scanCode) {

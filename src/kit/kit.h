@@ -46,4 +46,9 @@ bool IsKeyDown(int scanCode);
 // The one random generator: a whole number in 0..n. Update code only.
 int Random(int n);
 
+// A game is over: its result, once per game in the Frame the ship is lost, for the platform's
+// records (the replay's header, a verification run). Changes nothing the game sees and is never
+// traced. ship: the ship type's name, normal, danmaku, speed or snyper.
+void GameOver(int score, int level, const char* ship);
+
 } // namespace kit

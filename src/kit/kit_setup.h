@@ -9,12 +9,22 @@
 
 namespace kit {
 
+// A game's result as kit::GameOver reports it, with its Frame.
+struct GameResult {
+    int score = 0;
+    int level = 0;
+    std::uint64_t frame = 0;
+    const char* ship = "";
+};
+
 struct Setup {
     const Backend* backend = &headlessBackend;
     std::uint64_t seed = 0;
     const Replay* replay = nullptr; // keys come from here when set, else from the keyboard
     Replay* record = nullptr;       // every Frame's keys are appended here when set
     std::FILE* trace = nullptr;     // one line per operation when set
+    // Called at each game over; the recorded replay also gets the game in its header.
+    void (*gameOver)(const GameResult& result) = nullptr;
 };
 
 bool Start(const Setup& setup); // false when the backend cannot start

@@ -8,13 +8,17 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 
 namespace kit {
 
 namespace {
 
-constexpr std::string_view Header = "ZORBATHEX-REPLAY 1";
+constexpr std::string_view Header1 = "ZORBATHEX-REPLAY 1";
+constexpr std::string_view Header2 = "ZORBATHEX-REPLAY 2";
+constexpr std::string_view BadHeader =
+    "the first line must be 'ZORBATHEX-REPLAY 1' or 'ZORBATHEX-REPLAY 2'";
 
 // The bit of logical key i in a Frame's keys.
 std::uint8_t BitOf(std::size_t i) {
@@ -50,6 +54,50 @@ template <typename T> bool ParseDecimal(std::string_view text, T& value) {
     }
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && end == text.data() + text.size();
+}
+
+// A field's name: a lowercase word (letters, then letters, digits or '_').
+bool IsFieldName(std::string_view word) {
+    if (word.empty() || word.front() < 'a' || word.front() > 'z') {
+        return false;
+    }
+    for (const char c : word) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A field's value as it is kept and written: blanks around it trimmed, control characters as '?',
+// so that writing it back gives one line that reads back the same.
+std::string CleanValue(std::string_view value) {
+    while (!value.empty() && IsBlank(value.front())) {
+        value.remove_prefix(1);
+    }
+    while (!value.empty() && IsBlank(value.back())) {
+        value.remove_suffix(1);
+    }
+    std::string out(value);
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            c = '?';
+        }
+    }
+    return out;
+}
+
+// "game N SCORE LEVEL FRAME SHIP", the words after the field's name; none when malformed, which
+// an advisory line may be without harm.
+std::optional<ReplayGame> ParseGame(const std::vector<std::string_view>& words) {
+    ReplayGame game;
+    if (words.size() != 6 || !ParseDecimal(words[1], game.number) ||
+        !ParseDecimal(words[2], game.score) || !ParseDecimal(words[3], game.level) ||
+        !ParseDecimal(words[4], game.frame) || !IsFieldName(words[5])) {
+        return std::nullopt;
+    }
+    game.ship = std::string(words[5]);
+    return game;
 }
 
 std::string Problem(std::string_view name, int line, std::string_view what) {
@@ -114,7 +162,11 @@ class ReplayParser {
         }
         ++meaningful_;
         if (meaningful_ == 1) {
-            return line == Header || Fail(error, "the first line must be 'ZORBATHEX-REPLAY 1'");
+            if (line == Header1 || line == Header2) {
+                replay_.version = line == Header1 ? 1 : 2;
+                return true;
+            }
+            return Fail(error, BadHeader);
         }
         if (meaningful_ == 2) {
             if (words.size() != 2 || words[0] != "seed") {
@@ -122,6 +174,12 @@ class ReplayParser {
             }
             return ParseSeed(words[1], replay_.seed) ||
                    Fail(error, "the seed must be a whole number from 0 to 18446744073709551615");
+        }
+        if (replay_.version == 2 && replay_.runs.empty() && IsFieldName(words[0])) {
+            return Field(words, line, error);
+        }
+        if (replay_.version == 2 && replay_.rules.empty()) {
+            return Fail(error, "missing 'rules R' line before the first 'COUNT KEYS' line");
         }
         if (words.size() != 2) {
             return Fail(error, "expected 'COUNT KEYS'");
@@ -141,15 +199,47 @@ class ReplayParser {
     // After the last line: the replay, or none with error set.
     std::optional<Replay> Finish(std::string& error) {
         if (meaningful_ == 0) {
-            error = Problem(name_, lineNumber_ == 0 ? 1 : lineNumber_,
-                            "the first line must be 'ZORBATHEX-REPLAY 1'");
+            error = Problem(name_, lineNumber_ == 0 ? 1 : lineNumber_, BadHeader);
             return std::nullopt;
         }
         if (meaningful_ == 1) {
             error = Problem(name_, lineNumber_, "missing 'seed N' line");
             return std::nullopt;
         }
+        if (replay_.version == 2 && replay_.rules.empty()) {
+            error = Problem(name_, lineNumber_, "missing 'rules R' line");
+            return std::nullopt;
+        }
         return std::move(replay_);
+    }
+
+    // A version-2 field line: the ones this game knows are kept, any other is skipped.
+    bool Field(const std::vector<std::string_view>& words, std::string_view line,
+               std::string& error) {
+        const std::string_view field = words[0];
+        // The value runs to the end of the line, blanks inside it included.
+        const auto valueStart = std::size_t(field.data() - line.data()) + field.size();
+        const std::string value = CleanValue(line.substr(valueStart));
+        if (field == "seed") {
+            return Fail(error, "the seed is given twice");
+        }
+        if (field == "rules") {
+            if (!replay_.rules.empty()) {
+                return Fail(error, "the rules version is given twice");
+            }
+            replay_.rules = value;
+            return !value.empty() || Fail(error, "expected 'rules R'");
+        }
+        if (field == "name") {
+            replay_.name = value;
+        } else if (field == "date") {
+            replay_.date = value;
+        } else if (field == "game") {
+            if (const auto game = ParseGame(words)) {
+                replay_.games.push_back(*game);
+            }
+        }
+        return true;
     }
 
     static std::string LongLine() {
@@ -268,7 +358,24 @@ std::optional<Replay> ReadReplayFile(const std::string& path, std::string& error
 }
 
 std::string FormatReplay(const Replay& replay) {
-    std::string out = std::string(Header) + "\nseed " + std::to_string(replay.seed) + "\n";
+    std::string out = std::string(replay.version == 2 ? Header2 : Header1) + "\nseed " +
+                      std::to_string(replay.seed) + "\n";
+    if (replay.version == 2) {
+        const auto field = [&out](std::string_view name, std::string_view value) {
+            const std::string clean = CleanValue(value);
+            if (!clean.empty()) {
+                out += std::string(name) + " " + clean + "\n";
+            }
+        };
+        field("rules", replay.rules);
+        field("name", replay.name);
+        field("date", replay.date);
+        for (const ReplayGame& game : replay.games) {
+            field("game", std::to_string(game.number) + " " + std::to_string(game.score) + " " +
+                              std::to_string(game.level) + " " + std::to_string(game.frame) + " " +
+                              game.ship);
+        }
+    }
     for (const ReplayRun& run : replay.runs) {
         out += std::to_string(run.count) + " ";
         std::string keys;
@@ -282,6 +389,28 @@ std::string FormatReplay(const Replay& replay) {
         out += "\n";
     }
     return out;
+}
+
+std::string CheckRules(const Replay& replay, std::string_view rules, std::string_view name) {
+    if (replay.version == 1 || replay.rules == rules) {
+        return {};
+    }
+    return Printable(name, name.size()) + ": recorded under rules version '" +
+           Printable(replay.rules, 24) + "', and this game plays rules version '" +
+           std::string(rules) + "'";
+}
+
+std::string UtcNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+#ifdef _WIN32
+    gmtime_s(&utc, &now);
+#else
+    gmtime_r(&now, &utc);
+#endif
+    std::array<char, 32> text{};
+    std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text.data();
 }
 
 int ReplayKeyScanCode(int bit) {

@@ -1,4 +1,5 @@
-// src/kit/replay.h: replay files: a seed and the keys down in each Frame, run-length encoded.
+// src/kit/replay.h: replay files: a seed and the keys down in each Frame, run-length encoded;
+// version 2 adds a header of fields (the rules version, the player, the date, each game's result).
 #pragma once
 
 #include <cstdint>
@@ -25,8 +26,24 @@ struct ReplayRun {
     std::uint8_t keys = 0;   // ReplayKey bits
 };
 
+// One finished game as a version-2 header lists it. Advisory: nothing trusts it, whoever needs
+// a score plays the file.
+struct ReplayGame {
+    int number = 0; // 1 for the session's first game
+    int score = 0;
+    int level = 0;
+    std::uint64_t frame = 0; // the Frame of the game over
+    std::string ship;        // the ship's type at the end: normal, danmaku, speed or snyper
+    bool operator==(const ReplayGame&) const = default;
+};
+
 struct Replay {
+    int version = 1; // the header written back: 1, or 2 with the fields below
     std::uint64_t seed = 0;
+    std::string rules; // version 2: the rules version of the game that recorded it
+    std::string name;  // version 2, optional: the player's name
+    std::string date;  // version 2, optional: when the session started, 2026-12-14T20:31:07Z
+    std::vector<ReplayGame> games;
     std::vector<ReplayRun> runs;
 };
 
@@ -45,7 +62,16 @@ std::optional<Replay> ParseReplay(std::string_view text, std::string_view name, 
 // Reads the replay file at path as a stream, within the limits above; on failure, error holds one
 // line naming the file (and the line, when one is at fault).
 std::optional<Replay> ReadReplayFile(const std::string& path, std::string& error);
+// The replay as a file of its version. Field values are written as the reader returns them: on
+// one line, blanks trimmed, control characters as '?'.
 std::string FormatReplay(const Replay& replay);
+
+// An empty string when the replay may be played by a game of this rules version (a version-1
+// replay carries none and always may), else one line naming the file and both versions.
+std::string CheckRules(const Replay& replay, std::string_view rules, std::string_view name);
+
+// Now in UTC, as the date field holds it: 2026-12-14T20:31:07Z.
+std::string UtcNow();
 
 // Text made safe for a one-line message: bytes outside printable ASCII become \xNN, and text
 // longer than limit bytes is cut, ending in "...".

@@ -194,3 +194,17 @@ int QuorvLevel() {
 ShipType CurrentShipType() {
     return player.shipType;
 }
+
+const char* ShipTypeName(ShipType type) {
+    switch (type) {
+    case ShipType::Danmaku:
+        return "danmaku";
+    case ShipType::Speed:
+        return "speed";
+    case ShipType::Snyper:
+        return "snyper";
+    case ShipType::Normal:
+        break;
+    }
+    return "normal";
+}

@@ -9,3 +9,5 @@ void DrawPlayer();    // the ship's dots or the game-over texts, graze and banne
 bool IsPlayerAlive(); // read by the frame right after UpdatePlayer to detect game over
 int QuorvLevel();     // shown by the score panel and read by the scenery
 ShipType CurrentShipType(); // shown by the score panel
+// The type's name in replay headers and verification runs: normal, danmaku, speed, snyper.
+const char* ShipTypeName(ShipType type);

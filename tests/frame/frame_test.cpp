@@ -1,4 +1,5 @@
 // The main loop, the key counters and the title through headless runs of the real program.
+#include "frame/rules_version.h"
 #include "support/game_dir.h"
 #include "support/trace_diff.h"
 
@@ -70,7 +71,10 @@ TEST(Frame, ARecordedSessionReplaysToTheSameTrace) {
              "sleep 0.05; done; kill -TERM $pid; wait $pid");
     ASSERT_EQ(live.status, 0) << live.err;
     const std::string recorded = dir.ReadFile("rec.replay");
-    ASSERT_EQ(recorded.rfind("ZORBATHEX-REPLAY 1\nseed 4242\n", 0), 0u) << recorded;
+    // Version 2: the rules version and the date of the session's start head it.
+    const std::string head =
+        std::string("ZORBATHEX-REPLAY 2\nseed 4242\nrules ") + RulesVersion + "\ndate 20";
+    ASSERT_EQ(recorded.rfind(head, 0), 0u) << recorded;
     const test::RunResult replayed = test::RunHeadless(dir, recorded);
     ASSERT_EQ(replayed.status, 0) << replayed.err;
     const std::string liveTrace = dir.ReadFile("live.txt");

@@ -22,7 +22,8 @@ bool OneSafeLine(const std::string& error, std::string_view name) {
 }
 
 bool SameReplay(const kit::Replay& a, const kit::Replay& b) {
-    if (a.seed != b.seed || a.runs.size() != b.runs.size()) {
+    if (a.version != b.version || a.seed != b.seed || a.rules != b.rules || a.name != b.name ||
+        a.date != b.date || a.games != b.games || a.runs.size() != b.runs.size()) {
         return false;
     }
     for (std::size_t i = 0; i < a.runs.size(); ++i) {

@@ -41,9 +41,10 @@ TEST(Replay, ALineOfTheLongestLengthIsRead) {
 
 TEST(Replay, BadLinesAreNamed) {
     const std::string ok = "ZORBATHEX-REPLAY 1\nseed 1\n";
+    const std::string v2 = "ZORBATHEX-REPLAY 2\nseed 1\n";
     const std::tuple<std::string, std::string> cases[] = {
         {"", "r:1: the first line must be"},
-        {"ZORBATHEX-REPLAY 2\nseed 1\n", "r:1: the first line must be"},
+        {"ZORBATHEX-REPLAY 3\nseed 1\n", "r:1: the first line must be"},
         {" ZORBATHEX-REPLAY 1\nseed 1\n", "r:1: the first line must be"},
         {"ZORBATHEX-REPLAY 1\n", "r:1: missing 'seed N'"},
         {"ZORBATHEX-REPLAY 1\nsed 1\n", "r:2: expected 'seed N'"},
@@ -61,6 +62,16 @@ TEST(Replay, BadLinesAreNamed) {
         {ok + "5 Z,\n", "r:3: unknown key ''"},
         {ok + "5 z\n", "r:3: unknown key 'z'"},
         {ok + "5 Z, X\n", "r:3: expected 'COUNT KEYS'"},
+        // Version 1 has no fields.
+        {ok + "rules 1\n1 -\n", "r:3: the count must be"},
+        // Version 2: the rules version is required, once, before the first Frame line.
+        {v2 + "name Ada\n1 -\n", "r:4: missing 'rules R' line before the first"},
+        {v2 + "name Ada\n", "r:3: missing 'rules R' line"},
+        {v2 + "rules\n1 -\n", "r:3: expected 'rules R'"},
+        {v2 + "rules 1\nrules 1\n1 -\n", "r:4: the rules version is given twice"},
+        {v2 + "rules 1\nseed 2\n1 -\n", "r:4: the seed is given twice"},
+        {v2 + "rules 1\n1 -\nname Ada\n", "r:5: the count must be"},
+        {v2 + "rules 1\nName Ada\n", "r:4: the count must be"},
     };
     for (const auto& [text, message] : cases) {
         std::string error;
@@ -85,6 +96,59 @@ TEST(Replay, FormatsWhatItParses) {
     const auto back = kit::ParseReplay(text, "r", error);
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(kit::FormatReplay(*back), text);
+}
+
+// Version 2: the fields this game knows are kept, whatever else is skipped, and the result
+// writes back as the canonical file.
+TEST(Replay, Version2FieldsAreReadAndWrittenBack) {
+    std::string error;
+    const auto replay = kit::ParseReplay("ZORBATHEX-REPLAY 2\n"
+                                         "seed 7\n"
+                                         "rules 1\n"
+                                         "# a comment between fields\n"
+                                         "name   Ada\tLovelace \x01 \r\n"
+                                         "colour blue\n"
+                                         "date 2026-12-14T20:31:07Z\n"
+                                         "game 1 12030 11 3023 speed\n"
+                                         "game 2 1x 11 3023 speed\n"
+                                         "game 3 0 1\n"
+                                         "game 2 40 2 5000 normal\n"
+                                         "3 -\n"
+                                         "1 X\n",
+                                         "r", error);
+    ASSERT_TRUE(replay) << error;
+    EXPECT_EQ(replay->version, 2);
+    EXPECT_EQ(replay->seed, 7u);
+    EXPECT_EQ(replay->rules, "1");
+    EXPECT_EQ(replay->name, "Ada?Lovelace ?") << "blanks inside kept, controls shown as '?'";
+    EXPECT_EQ(replay->date, "2026-12-14T20:31:07Z");
+    const std::vector<kit::ReplayGame> games = {{1, 12030, 11, 3023, "speed"},
+                                                {2, 40, 2, 5000, "normal"}};
+    EXPECT_EQ(replay->games, games) << "malformed game lines are advisory and skipped";
+    ASSERT_EQ(replay->runs.size(), 2u);
+    const std::string canonical = "ZORBATHEX-REPLAY 2\nseed 7\nrules 1\nname Ada?Lovelace ?\n"
+                                  "date 2026-12-14T20:31:07Z\ngame 1 12030 11 3023 speed\n"
+                                  "game 2 40 2 5000 normal\n3 -\n1 X\n";
+    EXPECT_EQ(kit::FormatReplay(*replay), canonical);
+    const auto back = kit::ParseReplay(canonical, "r", error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(kit::FormatReplay(*back), canonical);
+
+    // A version-1 file stays version 1, and version 1 is written without fields.
+    kit::Replay v1 = *replay;
+    v1.version = 1;
+    EXPECT_EQ(kit::FormatReplay(v1), "ZORBATHEX-REPLAY 1\nseed 7\n3 -\n1 X\n");
+}
+
+TEST(Replay, OnlyAnotherRulesVersionIsRefused) {
+    kit::Replay replay;
+    EXPECT_EQ(kit::CheckRules(replay, "1", "r"), "") << "version 1 plays as the current rules";
+    replay.version = 2;
+    replay.rules = "1";
+    EXPECT_EQ(kit::CheckRules(replay, "1", "r"), "");
+    replay.rules = "12";
+    EXPECT_EQ(kit::CheckRules(replay, "1", "r"),
+              "r: recorded under rules version '12', and this game plays rules version '1'");
 }
 
 TEST(Replay, TheProgramRefusesABadReplayWithStatus2) {

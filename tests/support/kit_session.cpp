@@ -7,7 +7,8 @@
 
 namespace test {
 
-KitSession::KitSession(const GameDir& dir, const kit::Replay* keys, std::uint64_t seed)
+KitSession::KitSession(const GameDir& dir, const kit::Replay* keys, std::uint64_t seed,
+                       kit::Replay* record)
     : previousDir_(std::filesystem::current_path()) {
     std::filesystem::current_path(dir.Path());
     trace_ = open_memstream(&buffer_, &size_);
@@ -15,6 +16,7 @@ KitSession::KitSession(const GameDir& dir, const kit::Replay* keys, std::uint64_
     setup.backend = &kit::headlessBackend;
     setup.seed = seed;
     setup.replay = keys;
+    setup.record = record;
     setup.trace = trace_;
     kit::Start(setup);
 }

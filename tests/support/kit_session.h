@@ -14,9 +14,10 @@ namespace test {
 
 class KitSession {
   public:
-    // keys: the replay whose Frames BeginFrame will take; nullptr for no keys at all.
+    // keys: the replay whose Frames BeginFrame will take; nullptr for no keys at all. record:
+    // where the kit records the session's keys and games, when set.
     explicit KitSession(const GameDir& dir, const kit::Replay* keys = nullptr,
-                        std::uint64_t seed = 1);
+                        std::uint64_t seed = 1, kit::Replay* record = nullptr);
     ~KitSession();
     KitSession(const KitSession&) = delete;
     KitSession& operator=(const KitSession&) = delete;

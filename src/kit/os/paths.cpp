@@ -24,6 +24,8 @@ struct Layout { // found once at start-up
     bool prefAsked = false;
 };
 Layout layout;
+bool prefForgone = false; // kept across FindDataFolder
+const std::filesystem::path noFolder;
 
 std::filesystem::path FromUtf8(const char* text) {
     return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(text)));
@@ -86,7 +88,14 @@ std::filesystem::path DataFile(const char* relative) {
     return layout.data / FromUtf8(relative + DataPrefix.size());
 }
 
+void ForgoPrefFolder() {
+    prefForgone = true;
+}
+
 const std::filesystem::path& PrefFolder() {
+    if (prefForgone) {
+        return noFolder;
+    }
     if (layout.portable) {
         return layout.data;
     }

@@ -24,6 +24,9 @@ std::filesystem::path DataFile(const char* relative);
 // Where save.dat, settings.txt and screenshots/ live: the data folder when portable, else the
 // user's folder for this game (created on first use). Empty when there is none.
 const std::filesystem::path& PrefFolder();
+// From now on PrefFolder is empty: a run that must leave the player's files alone (a
+// verification run) reads and writes none.
+void ForgoPrefFolder();
 
 // A path as UTF-8, the encoding SDL's file calls take on every system.
 std::string Utf8(const std::filesystem::path& path);
