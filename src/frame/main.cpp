@@ -2,6 +2,7 @@
 #include "frame/frame.h"
 #include "frame/options.h"
 #include "frame/rules_version.h"
+#include "kit/kept_replays.h"
 #include "kit/kit.h"
 #include "kit/kit_setup.h"
 #include "kit/os/paths.h"
@@ -56,6 +57,17 @@ void PrintGameOver(const kit::GameResult& result) {
                 static_cast<unsigned long long>(result.frame), result.ship);
 }
 
+// The session played from the keyboard, kept in the player's replays/ folder at each game over
+// (empty folder: not kept).
+kit::Replay session;
+std::filesystem::path keptFolder;
+
+void KeepAfterGameOver(const kit::GameResult&) {
+    if (!keptFolder.empty()) {
+        kit::KeepSession(keptFolder, session);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -94,7 +106,8 @@ int main(int argc, char** argv) {
         kit::SetBinary(stdout); // the same bytes on every system
     }
 
-    kit::Replay recorded;
+    // A session played from the keyboard is recorded, for --record and for the kept replays.
+    const bool fromKeyboard = !options->headless && replayPath.empty();
     if (!options->record.empty()) {
         // Found out now, not after a whole session has been played.
         std::FILE* probe = kit::OpenUtf8(options->record.c_str(), "ab");
@@ -104,13 +117,16 @@ int main(int argc, char** argv) {
             return 2;
         }
         std::fclose(probe);
-        recorded.version = 2;
-        recorded.seed = setup.seed;
-        recorded.rules = RulesVersion;
-        recorded.date = kit::UtcNow();
-        recorded.runs.reserve(4096);
-        recorded.games.reserve(64);
-        setup.record = &recorded;
+    }
+    if (fromKeyboard) {
+        session.version = 2;
+        session.seed = setup.seed;
+        session.rules = RulesVersion;
+        session.date = kit::UtcNow();
+        session.runs.reserve(4096);
+        session.games.reserve(64);
+        setup.record = &session;
+        setup.gameOver = KeepAfterGameOver;
     }
 
     if (!kit::FindDataFolder()) {
@@ -141,17 +157,25 @@ int main(int argc, char** argv) {
         kit::End();
         return 1;
     }
+    if (fromKeyboard && kit::KeepReplays() && !kit::PrefFolder().empty()) {
+        keptFolder = kit::PrefFolder() / "replays";
+        session.name = kit::PlayerName();
+    }
     StartGame();
     kit::RunLoop(RunFrame);
     kit::WaitKey();
     kit::End();
+    // Once more at exit, with the Frames since the last game over.
+    if (!keptFolder.empty() && !session.games.empty()) {
+        kit::KeepSession(keptFolder, session);
+    }
 
     // Every write of the trace and its closing are checked: a trace cut short is a failure.
     bool traced = kit::FlushTrace();
     if (traceFile != nullptr && traceFile != stdout && std::fclose(traceFile) != 0) {
         traced = false;
     }
-    if (!options->record.empty() && !WriteFile(options->record, kit::FormatReplay(recorded))) {
+    if (!options->record.empty() && !WriteFile(options->record, kit::FormatReplay(session))) {
         std::fprintf(stderr, "zorbathex: %s: cannot write the replay\n", options->record.c_str());
         return 1;
     }

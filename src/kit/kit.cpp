@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdarg>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #ifdef __EMSCRIPTEN__
@@ -39,6 +40,7 @@ struct Run {
     Replay* record = nullptr;
     void (*gameOver)(const GameResult&) = nullptr; // Setup::gameOver
     ReplayCursor cursor{noReplay};
+    std::optional<GameResult> pendingGameOver{}; // for gameOver, after its Frame
     std::uint64_t frameNumber = 0;
     Rgb background{};
     int fontSize = 16;
@@ -151,6 +153,10 @@ bool RunOneFrame() {
         return false;
     }
     run.gameFrame();
+    if (run.pendingGameOver && run.gameOver != nullptr) {
+        run.gameOver(*run.pendingGameOver);
+    }
+    run.pendingGameOver.reset();
     return true;
 }
 
@@ -306,9 +312,7 @@ void GameOver(int score, int level, const char* ship) {
         const int number = int(run.record->games.size()) + 1;
         run.record->games.push_back({number, score, level, run.frameNumber, ship});
     }
-    if (run.gameOver != nullptr) {
-        run.gameOver(result);
-    }
+    run.pendingGameOver = result;
 }
 
 bool IsKeyDown(int scanCode) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace kit {
 
@@ -23,7 +24,8 @@ struct Setup {
     const Replay* replay = nullptr; // keys come from here when set, else from the keyboard
     Replay* record = nullptr;       // every Frame's keys are appended here when set
     std::FILE* trace = nullptr;     // one line per operation when set
-    // Called at each game over; the recorded replay also gets the game in its header.
+    // Called after the Frame of each game over, outside the game's update; the recorded replay
+    // gets the game in its header at once.
     void (*gameOver)(const GameResult& result) = nullptr;
 };
 
@@ -32,6 +34,11 @@ void End();
 // Writes out what the trace holds so far; false once any write of it failed (the run then ends
 // before its next Frame).
 bool FlushTrace();
+
+// The player's settings for kept replays, read once the kit has started (the defaults, keep and
+// no name, in a run without the settings file).
+bool KeepReplays();
+std::string PlayerName();
 
 // A start-up error in a message box, for a player who started the game from a menu and sees no
 // terminal. Only for runs with somebody to dismiss it: never headless or replaying.

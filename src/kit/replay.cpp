@@ -147,6 +147,11 @@ class ReplayParser {
         return lineNumber_;
     }
 
+    // True once a Frame line has been read: the header is complete.
+    bool HeaderRead() const {
+        return !replay_.runs.empty();
+    }
+
     // The next line, without its '\n'. False, with error set, when it is wrong.
     bool Line(std::string_view line, std::string& error) {
         ++lineNumber_;
@@ -302,7 +307,10 @@ std::optional<Replay> ParseReplay(std::string_view text, std::string_view name,
     return parser.Finish(error);
 }
 
-std::optional<Replay> ReadReplayFile(const std::string& path, std::string& error) {
+namespace {
+
+// The file's replay; with headerOnly, reading stops after the first Frame line.
+std::optional<Replay> ReadReplay(const std::string& path, bool headerOnly, std::string& error) {
     const std::string name = Printable(path, path.size());
     std::error_code ignored;
     if (std::filesystem::is_directory(path, ignored)) {
@@ -337,6 +345,9 @@ std::optional<Replay> ReadReplayFile(const std::string& path, std::string& error
             if (!parser.Line(line, error)) {
                 return std::nullopt;
             }
+            if (headerOnly && parser.HeaderRead()) {
+                return parser.Finish(error);
+            }
             line.clear();
             rest.remove_prefix(newline + 1);
         }
@@ -355,6 +366,16 @@ std::optional<Replay> ReadReplayFile(const std::string& path, std::string& error
         return std::nullopt;
     }
     return parser.Finish(error);
+}
+
+} // namespace
+
+std::optional<Replay> ReadReplayFile(const std::string& path, std::string& error) {
+    return ReadReplay(path, false, error);
+}
+
+std::optional<Replay> ReadReplayHeader(const std::string& path, std::string& error) {
+    return ReadReplay(path, true, error);
 }
 
 std::string FormatReplay(const Replay& replay) {

@@ -62,6 +62,9 @@ std::optional<Replay> ParseReplay(std::string_view text, std::string_view name, 
 // Reads the replay file at path as a stream, within the limits above; on failure, error holds one
 // line naming the file (and the line, when one is at fault).
 std::optional<Replay> ReadReplayFile(const std::string& path, std::string& error);
+// The same up to the first Frame line only: the header's fields and one run, for a list of
+// replays that need not read whole files.
+std::optional<Replay> ReadReplayHeader(const std::string& path, std::string& error);
 // The replay as a file of its version. Field values are written as the reader returns them: on
 // one line, blanks trimmed, control characters as '?'.
 std::string FormatReplay(const Replay& replay);

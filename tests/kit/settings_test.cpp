@@ -50,6 +50,10 @@ TEST(Settings, LinesSetTheirValue) {
              s.fullscreen = true;
          })},
         {"mute = no\n", kit::Settings{}},
+        {"keep_replays = no\nname =  Ada L. \n", With([](kit::Settings& s) {
+             s.keepReplays = false;
+             s.name = "Ada L.";
+         })},
         {"scaling = integer\n", With([](kit::Settings& s) { s.scaling = kit::Scaling::Integer; })},
         {"scaling = stretch\n", With([](kit::Settings& s) { s.scaling = kit::Scaling::Stretch; })},
         {"fire = Space\nspecial = Left Shift\n", With([](kit::Settings& s) {
@@ -85,6 +89,9 @@ TEST(Settings, BadLinesKeepTheDefaultAndAreNamed) {
         {"volume = 50%\n", "line 1: volume must be"},
         {"volume =\n", "line 1: volume must be"},
         {"mute = maybe\n", "line 1: mute must be yes or no"},
+        {"keep_replays = never\n", "line 1: keep_replays must be yes or no"},
+        {"name = " + std::string(41, 'n') + "\n", "line 1: name must be at most 40 bytes"},
+        {"name = a\x01b\n", "line 1: name must be at most 40 bytes of printable text"},
         {"\n\nscaling = blurry\n", "line 3: scaling must be"},
         {"colour = red\n", "line 1: unknown setting 'colour'"},
         {"just some words\n", "line 1: expected 'name = value'"},
@@ -123,6 +130,8 @@ TEST(Settings, WrittenFileReadsBackWithItsKeptLines) {
         s.scaling = kit::Scaling::Integer;
         s.keys[kit::ActFire] = SDL_SCANCODE_LSHIFT;
         s.keys[kit::ActRestart] = SDL_SCANCODE_BACKSPACE;
+        s.keepReplays = false;
+        s.name = "Ada Lovelace";
     });
     for (const kit::Settings& settings : {kit::Settings{}, changed}) {
         const std::string text = kit::FormatSettings(settings, {"colour = red"});

@@ -1,6 +1,7 @@
 // controls.cpp -- the settings in use, the key bindings and the platform's keys.
 #include "kit/sdl/controls.h"
 
+#include "kit/kit_setup.h"
 #include "kit/replay.h"
 #include "kit/sdl/gamepad.h"
 
@@ -52,6 +53,14 @@ void StopControls() {
 
 const Settings& CurrentSettings() {
     return session.settings;
+}
+
+bool KeepReplays() {
+    return session.settings.keepReplays;
+}
+
+std::string PlayerName() {
+    return session.settings.name;
 }
 
 void ChangeSettings(const Settings& settings) {

@@ -76,11 +76,24 @@ std::string ParseLine(std::string_view name, std::string_view value, Settings& s
         settings.volume = volume;
         return {};
     }
-    if (name == "mute" || name == "fullscreen") {
-        bool& target = name == "mute" ? settings.mute : settings.fullscreen;
+    if (name == "mute" || name == "fullscreen" || name == "keep_replays") {
+        bool& target = name == "mute"         ? settings.mute
+                       : name == "fullscreen" ? settings.fullscreen
+                                              : settings.keepReplays;
         return ParseSwitch(value, target)
                    ? std::string()
                    : std::string(name) + " must be yes or no, not " + valueText;
+    }
+    if (name == "name") {
+        const bool printable = std::none_of(value.begin(), value.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        });
+        if (value.size() > MaxNameBytes || !printable) {
+            return "name must be at most " + std::to_string(MaxNameBytes) +
+                   " bytes of printable text, not " + valueText;
+        }
+        settings.name = value;
+        return {};
     }
     if (name == "scaling") {
         for (const ScalingName& s : ScalingNames) {
@@ -210,6 +223,11 @@ std::string FormatSettings(const Settings& settings, const std::vector<std::stri
            "# integer: whole-pixel multiples only, with borders; stretch: fill with uneven "
            "pixels.\n"
         << "scaling = " << scaling << "\n"
+        << "# yes or no: each session played to a game over is kept in replays/ beside this file.\n"
+        << "keep_replays = " << (settings.keepReplays ? "yes" : "no") << "\n"
+        << "# Your name, written into the replays kept (at most " << MaxNameBytes
+        << " bytes); empty for none.\n"
+        << "name = " << settings.name << "\n"
         << "\n"
            "# Keys by their SDL names (Z, Left, Space, Left Shift, Keypad 8 ...). Two actions\n"
            "# cannot share a key; P, Pause, M, -, =, Keypad - and +, F11 and F12 are kept.\n";

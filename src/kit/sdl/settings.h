@@ -28,12 +28,15 @@ struct Settings {
     bool fullscreen = false;
     Scaling scaling = Scaling::Sharp;
     std::array<SDL_Scancode, ActionCount> keys = DefaultKeys();
+    bool keepReplays = true; // every session played to a game over kept in replays/
+    std::string name;        // the player's, written into kept replays; empty for none
 
     static std::array<SDL_Scancode, ActionCount> DefaultKeys(); // kit/keys.h's bindings
     bool operator==(const Settings&) const = default;
 };
 
 constexpr int VolumeStep = 10;
+constexpr std::size_t MaxNameBytes = 40;
 
 // The binding names used in the file, by Action.
 const char* ActionName(int action);

@@ -1,0 +1,102 @@
+// kept_replays.cpp -- the player's kept sessions: writing, listing, the best games, pruning.
+#include "kit/kept_replays.h"
+
+#include "kit/os/browser.h"
+#include "kit/os/paths.h"
+#include "kit/os/safe_file.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace kit {
+
+namespace {
+
+constexpr std::string_view Extension = ".replay";
+
+} // namespace
+
+std::string KeptFileName(const Replay& session) {
+    // 2026-12-14T20:31:07Z -> 20261214-203107: digits only, sortable, valid on every system.
+    std::string stamp;
+    for (const char c : session.date) {
+        if (c >= '0' && c <= '9') {
+            stamp += c;
+        }
+    }
+    if (stamp.size() > 8) {
+        stamp.insert(8, "-");
+    }
+    return "session-" + stamp + "-" + std::to_string(session.seed) + std::string(Extension);
+}
+
+bool KeepSession(const std::filesystem::path& folder, const Replay& session) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const std::string text = FormatReplay(session);
+    // One session is written by one copy of the game only, so no lock: the write still goes
+    // through a temporary file and a rename.
+    if (!ReplaceFile(folder / KeptFileName(session), text.data(), text.size())) {
+        return false;
+    }
+    PruneKeptSessions(folder);
+    KeepPlayerFiles();
+    return true;
+}
+
+std::vector<KeptSession> ListKeptSessions(const std::filesystem::path& folder) {
+    std::vector<KeptSession> sessions;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::filesystem::path& path = it->path();
+        if (path.extension() != Extension || !it->is_regular_file(error)) {
+            continue;
+        }
+        std::string problem;
+        if (auto header = ReadReplayHeader(Utf8(path), problem)) {
+            header->runs.clear();
+            sessions.push_back({path, std::move(*header)});
+        }
+    }
+    std::sort(sessions.begin(), sessions.end(), [](const KeptSession& a, const KeptSession& b) {
+        return a.path.filename() > b.path.filename();
+    });
+    return sessions;
+}
+
+std::vector<BestGame> BestGames(const std::vector<KeptSession>& sessions) {
+    std::vector<BestGame> games;
+    for (std::size_t i = 0; i < sessions.size(); ++i) {
+        for (const ReplayGame& game : sessions[i].header.games) {
+            games.push_back({i, game});
+        }
+    }
+    // Stable: sessions come newest first, so on a tie the newer game ranks higher.
+    std::stable_sort(games.begin(), games.end(), [](const BestGame& a, const BestGame& b) {
+        return a.game.score > b.game.score;
+    });
+    if (games.size() > BestGameCount) {
+        games.resize(BestGameCount);
+    }
+    return games;
+}
+
+void PruneKeptSessions(const std::filesystem::path& folder) {
+    const std::vector<KeptSession> sessions = ListKeptSessions(folder);
+    std::vector<bool> keep(sessions.size(), false);
+    for (std::size_t i = 0; i < sessions.size() && i < KeptNewest; ++i) {
+        keep[i] = true;
+    }
+    for (const BestGame& best : BestGames(sessions)) {
+        keep[best.session] = true;
+    }
+    for (std::size_t i = 0; i < sessions.size(); ++i) {
+        if (!keep[i]) {
+            std::error_code error;
+            std::filesystem::remove(sessions[i].path, error);
+        }
+    }
+}
+
+} // namespace kit
