@@ -31,7 +31,20 @@ inline constexpr std::array<LogicalKey, 7> LogicalKeys{{
     {"R", ScanR, "restart", "R", "back"},
 }};
 
-enum class Command { None, Pause, Mute, VolumeDown, VolumeUp, Screenshot, Fullscreen };
+enum class Command {
+    None,
+    Pause,
+    Mute,
+    VolumeDown,
+    VolumeUp,
+    Screenshot,
+    Fullscreen,
+    // While a replay plays in the window:
+    Slower,    // halves the speed, down to 1x
+    Faster,    // doubles it, up to 16x
+    StepFrame, // while paused, one Frame on
+    NextGame,  // on to the next game's title
+};
 
 // The platform's own keys, which never reach the game. By SDL's name of the key's symbol, so that
 // "+" and "-" are found on any layout; an empty key is a game controller's button.
@@ -56,6 +69,14 @@ inline constexpr PlatformKey PlatformKeys[] = {
     {Command::Fullscreen, "F11", "F11"},
     {Command::Fullscreen, "Return", "Alt+Enter", true},
     {Command::Screenshot, "F12", "F12"},
+    {Command::Slower, "[", "["},
+    {Command::Slower, "", "LB", false, "leftshoulder"},
+    {Command::Faster, "]", "]"},
+    {Command::Faster, "", "RB", false, "rightshoulder"},
+    {Command::StepFrame, ".", "."},
+    {Command::StepFrame, "", "X", false, "x"},
+    {Command::NextGame, "N", "N"},
+    {Command::NextGame, "", "Y", false, "y"},
 };
 
 // One line of the controls as the help and the pause screen list them: the logical keys
@@ -81,6 +102,11 @@ inline constexpr ControlLine ControlLines[] = {
     {0, 0, Command::Fullscreen, "", "fullscreen", "fullscreen"},
     {0, 0, Command::Screenshot, "", "screenshot (PNG in screenshots/ beside settings.txt)",
      "screenshot"},
+    {0, 0, Command::Slower, "", "watching a replay: slower (16x, 8x, 4x, 2x, 1x)", "replay slower"},
+    {0, 0, Command::Faster, "", "watching a replay: faster (up to 16x)", "replay faster"},
+    {0, 0, Command::StepFrame, "", "watching a replay, paused: one Frame on", "replay: a Frame"},
+    {0, 0, Command::NextGame, "", "watching a replay: on to the next game's title",
+     "replay: next game"},
 };
 
 // The name of each logical key's binding.

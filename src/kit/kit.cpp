@@ -42,6 +42,8 @@ struct Run {
     ReplayCursor cursor{noReplay};
     std::optional<GameResult> pendingGameOver{}; // for gameOver, after its Frame
     std::uint64_t frameNumber = 0;
+    std::uint64_t replayFrames = 0; // the replay's Frames in all
+    int gamesOver = 0;
     Rgb background{};
     int fontSize = 16;
     std::array<std::uint8_t, 256> keys{};
@@ -106,6 +108,11 @@ bool Start(const Setup& setup) {
            .gameOver = setup.gameOver,
            .cursor = ReplayCursor(setup.replay != nullptr ? *setup.replay : noReplay)};
     trace.Open(setup.trace);
+    if (run.replay != nullptr) {
+        for (const ReplayRun& replayRun : run.replay->runs) {
+            run.replayFrames += replayRun.count;
+        }
+    }
     SeedRandom(setup.seed);
     return run.backend->start(
         {.pauseOnFocusLoss = run.replay == nullptr, .replayDrives = run.replay != nullptr});
@@ -308,11 +315,17 @@ int SoundState(SoundHandle sound) {
 
 void GameOver(int score, int level, const char* ship) {
     const GameResult result{score, level, run.frameNumber, ship};
+    ++run.gamesOver;
     if (run.record != nullptr) {
         const int number = int(run.record->games.size()) + 1;
         run.record->games.push_back({number, score, level, run.frameNumber, ship});
     }
     run.pendingGameOver = result;
+}
+
+ReplayPosition CurrentReplayPosition() {
+    return {run.frameNumber, run.replayFrames, run.gamesOver,
+            run.replay != nullptr ? int(run.replay->games.size()) : 0};
 }
 
 bool IsKeyDown(int scanCode) {

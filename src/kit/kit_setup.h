@@ -35,6 +35,15 @@ void End();
 // before its next Frame).
 bool FlushTrace();
 
+// Where a replay being played stands, for the platform's overlay while it is watched.
+struct ReplayPosition {
+    std::uint64_t frame = 0;  // the Frame run last
+    std::uint64_t frames = 0; // the replay's Frames in all
+    int gamesOver = 0;        // game overs so far
+    int gamesListed = 0;      // the games its header lists (none in version 1)
+};
+ReplayPosition CurrentReplayPosition();
+
 // The player's settings for kept replays, read once the kit has started (the defaults, keep and
 // no name, in a run without the settings file).
 bool KeepReplays();

@@ -32,6 +32,7 @@ constexpr float MixGain = 4.0f;
 struct Run {
     bool open = false;
     bool paused = false; // HoldSounds has paused every channel and the music
+    bool quiet = false;  // a replay watched faster than sound can follow
     std::vector<Mix_Chunk*> sounds;
     std::vector<MappedFile> soundFiles; // the mapped files the chunks play from
     std::array<int, MaxSounds> nextBuffer{};
@@ -127,8 +128,13 @@ void CloseAudio() {
 void ApplyVolume() {
     if (run.open) {
         const Settings& s = CurrentSettings();
-        Mix_MasterVolume(s.mute ? 0 : s.volume * MIX_MAX_VOLUME / 100);
+        Mix_MasterVolume(s.mute || run.quiet ? 0 : s.volume * MIX_MAX_VOLUME / 100);
     }
+}
+
+void QuietSounds(bool quiet) {
+    run.quiet = quiet;
+    ApplyVolume();
 }
 
 void HoldSounds(bool paused) {

@@ -27,7 +27,7 @@ bool Start(const RunPolicy& policy) {
     }
     OpenAudio();
     ApplyVolume();
-    StartLoop(policy.pauseOnFocusLoss);
+    StartLoop(policy.pauseOnFocusLoss, policy.replayDrives);
     return true;
 }
 

@@ -1,8 +1,10 @@
 // loop.cpp -- the passes of the loop: window events and the platform's commands, the 60 Hz pacing
 // (a browser's animation callback runs the Frames its clock owes), focus and the player's pause
 // with its overlay.
+#include "kit/kit.h"
 #include "kit/kit_setup.h"
 #include "kit/os/paths.h"
+#include "kit/scancodes.h"
 #include "kit/sdl/controls.h"
 #include "kit/sdl/draw_batch.h"
 #include "kit/sdl/overlay.h"
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <thread>
 
 namespace kit::sdl {
@@ -24,6 +27,7 @@ namespace kit::sdl {
 namespace {
 
 constexpr std::uint64_t IndicatorMs = 1000;
+constexpr int MaxWatchSpeed = 16;
 
 // From StartLoop to the next StartLoop.
 struct Run {
@@ -34,6 +38,13 @@ struct Run {
     std::uint64_t indicatorUntil = 0; // SDL ticks until which the volume shows
     std::uint64_t nextFrameAt = 0;    // performance-counter time the next Frame may start
     std::uint64_t frameTicks = 0;
+    // A replay watched in the window: Frames per shown picture (1, 2, 4, 8 or 16), and what the
+    // player asked for since the last pass.
+    bool watching = false;
+    int speed = 1;
+    bool stepAsked = false;
+    bool stepped = false; // a Frame was stepped in this pause: the picture, not the controls
+    bool skipAsked = false;
 #ifdef __EMSCRIPTEN__
     FramePacer pacer;
     double lastPassAt = 0; // the page's clock, in seconds
@@ -64,9 +75,25 @@ bool IndicatorShown() {
     return SDL_GetTicks64() < run.indicatorUntil;
 }
 
+// "4x  game 2/3, F 1234 / 5678": the speed, the game (of those the header lists), the Frame.
+std::string WatchText() {
+    const ReplayPosition at = CurrentReplayPosition();
+    std::string text = Paused() ? "PAUSED" : std::to_string(run.speed) + "x";
+    const int listed = at.gamesListed;
+    const int game = listed > 0 ? std::min(at.gamesOver + 1, listed) : at.gamesOver + 1;
+    text += "  game " + std::to_string(game);
+    if (listed > 0) {
+        text += "/" + std::to_string(listed);
+    }
+    text += ", F " + std::to_string(at.frame) + " / " + std::to_string(at.frames);
+    return text;
+}
+
 void Decorate() {
-    if (Paused()) {
+    if (Paused() && !run.stepped) {
         DrawPauseOverlay(Renderer(), OverlayFont, CurrentSettings());
+    } else if (run.watching) {
+        DrawWatchBar(Renderer(), OverlayFont, WatchText());
     }
     if (IndicatorShown()) {
         DrawVolumeIndicator(Renderer(), OverlayFont, CurrentSettings());
@@ -83,7 +110,8 @@ void StartTheRest() {
 }
 
 void Show() {
-    ShowScreen(CurrentSettings().scaling, Paused() || IndicatorShown() ? Decorate : nullptr);
+    const bool decorated = Paused() || IndicatorShown() || run.watching;
+    ShowScreen(CurrentSettings().scaling, decorated ? Decorate : nullptr);
     if (!run.restStarted) {
         StartTheRest();
     }
@@ -127,7 +155,22 @@ void RunCommand(Command command) {
     }
     case Command::Pause:
         run.pausedByPlayer = !run.pausedByPlayer;
+        run.stepped = false;
         run.nextFrameAt = SDL_GetPerformanceCounter(); // play resumes at once
+        break;
+    case Command::Slower:
+    case Command::Faster:
+        if (run.watching) {
+            run.speed = std::clamp(command == Command::Faster ? run.speed * 2 : run.speed / 2, 1,
+                                   MaxWatchSpeed);
+            QuietSounds(run.speed > 2); // sound follows at 1x and 2x
+        }
+        break;
+    case Command::StepFrame:
+        run.stepAsked = run.watching && Paused();
+        break;
+    case Command::NextGame:
+        run.skipAsked = run.watching;
         break;
     case Command::Screenshot:
         SaveScreenshot(PrefFolder());
@@ -197,11 +240,31 @@ constexpr double SpinMarginUs = 2000;
 constexpr double SpinMarginUs = 80;
 #endif
 
+// Runs Frames unseen, as fast as they go and silent, until the next game's title: a game over
+// has come, then the Frame whose keys hold R, which takes the game back to its title.
+bool SkipToNextTitle(bool (*frame)()) {
+    const int gamesOver = CurrentReplayPosition().gamesOver;
+    QuietSounds(true);
+    bool going = true;
+    while (going) {
+        if (!frame()) {
+            going = false;
+            break;
+        }
+        if (CurrentReplayPosition().gamesOver > gamesOver && IsKeyDown(ScanR)) {
+            break;
+        }
+    }
+    QuietSounds(run.speed > 2);
+    return going;
+}
+
 } // namespace
 
-void StartLoop(bool pauseOnFocusLoss) {
+void StartLoop(bool pauseOnFocusLoss, bool watching) {
     run = {};
     run.pauseOnFocusLoss = pauseOnFocusLoss;
+    run.watching = watching;
     run.frameTicks = SDL_GetPerformanceFrequency() / 60;
     run.nextFrameAt = SDL_GetPerformanceCounter();
 }
@@ -216,15 +279,34 @@ bool Pass(bool (*frame)()) {
     HoldSounds(Paused());
     const int due = FramesToRun(); // also keeps a browser's clock while paused
     if (Paused()) {
+        if (run.stepAsked) {
+            run.stepAsked = false;
+            run.stepped = true;
+            if (!frame()) {
+                return false;
+            }
+            Present();
+        }
         // A paused game's trace is written out: it is complete up to the pause for whoever reads
         // it meanwhile. A failed write is remembered and reported when the run ends.
         FlushTrace();
         Show();
         return true;
     }
-    for (int left = due; left > 0; --left) {
-        if (!frame()) {
+    if (run.skipAsked) {
+        run.skipAsked = false;
+        if (!SkipToNextTitle(frame)) {
             return false;
+        }
+        Present();
+        ScheduleNextFrame();
+    }
+    // Faster: more Frames per shown picture, the same Frames in the same order.
+    for (int left = due; left > 0; --left) {
+        for (int i = 0; i < run.speed; ++i) {
+            if (!frame()) {
+                return false;
+            }
         }
         Present();
         ScheduleNextFrame();

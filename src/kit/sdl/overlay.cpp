@@ -86,6 +86,25 @@ void DrawVolumeIndicator(SDL_Renderer* renderer, FontOfSize font, const Settings
     }
 }
 
+void DrawWatchBar(SDL_Renderer* renderer, FontOfSize font, const std::string& text) {
+    Fill(renderer, WatchBar, WatchBarColour);
+    // Its text changes every Frame: rendered and let go each time, never kept.
+    TTF_Font* f = font(16);
+    if (f == nullptr) {
+        return;
+    }
+    SDL_Surface* surface = TTF_RenderUTF8_Solid(f, text.c_str(), {255, 255, 255, 255});
+    if (surface == nullptr) {
+        return;
+    }
+    if (SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface)) {
+        const SDL_Rect dest{10, WatchBar.y + (WatchBar.h - surface->h) / 2, surface->w, surface->h};
+        SDL_RenderCopy(renderer, texture, nullptr, &dest);
+        SDL_DestroyTexture(texture);
+    }
+    SDL_FreeSurface(surface);
+}
+
 void ForgetOverlayTexts() {
     for (auto& [key, label] : labels) {
         SDL_DestroyTexture(label.texture);

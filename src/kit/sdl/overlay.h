@@ -8,16 +8,23 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <string>
+
 namespace kit {
 
 using FontOfSize = TTF_Font* (*)(int size); // nullptr when there is no font
 
 void DrawPauseOverlay(SDL_Renderer* renderer, FontOfSize font, const Settings& settings);
 void DrawVolumeIndicator(SDL_Renderer* renderer, FontOfSize font, const Settings& settings);
+// The bar at the foot of the picture while a replay is watched: its speed and position.
+void DrawWatchBar(SDL_Renderer* renderer, FontOfSize font, const std::string& text);
 void ForgetOverlayTexts(); // before the renderer goes
 
 // The gold of the rule under "PAUSED", which the window test looks for.
 constexpr SDL_Color PauseRuleColour{255, 200, 0, 255};
 constexpr SDL_Rect PauseRule{200, 236, 300, 4};
+// The watch bar's place and colour, which the window test looks for.
+constexpr SDL_Rect WatchBar{0, 672, 700, 28};
+constexpr SDL_Color WatchBarColour{0, 0, 96, 255};
 
 } // namespace kit

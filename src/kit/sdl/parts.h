@@ -32,6 +32,7 @@ void OpenAudio(); // no device is no error: every sound is then an invalid handl
 void CloseAudio();
 void ApplyVolume();           // the settings' volume and mute
 void HoldSounds(bool paused); // every sound, music included, holds still while paused
+void QuietSounds(bool quiet); // silent, whatever the volume, while true
 int LoadSound(const char* path);
 void PlaySound(int sound);
 void StopSound(int sound);
@@ -55,7 +56,8 @@ TTF_Font* OverlayFont(int size); // nullptr when there is no font
 void TextFrameShown();           // texts unused for a while are let go
 
 // loop.cpp: the passes, the 60 Hz pacing, focus, the player's pause and commands.
-void StartLoop(bool pauseOnFocusLoss);
+// watching: a replay plays in the window, at a speed the player chooses, with its position shown.
+void StartLoop(bool pauseOnFocusLoss, bool watching);
 bool Pass(bool (*frame)());
 void WaitForPass();
 

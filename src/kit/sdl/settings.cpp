@@ -230,7 +230,8 @@ std::string FormatSettings(const Settings& settings, const std::vector<std::stri
         << "name = " << settings.name << "\n"
         << "\n"
            "# Keys by their SDL names (Z, Left, Space, Left Shift, Keypad 8 ...). Two actions\n"
-           "# cannot share a key; P, Pause, M, -, =, Keypad - and +, F11 and F12 are kept.\n";
+           "# cannot share a key; P, Pause, M, -, =, Keypad - and +, F11, F12, [, ], . and N\n"
+           "# are kept.\n";
     for (int action = 0; action < ActionCount; ++action) {
         out << ActionName(action) << " = "
             << SDL_GetScancodeName(settings.keys[std::size_t(action)]) << "\n";
