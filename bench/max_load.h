@@ -1,4 +1,5 @@
-// bench/max_load.h: a play state with every pool full, shared by the benchmarks. The headless or SDL kit must already be started in a folder holding data/.
+// bench/max_load.h: a play state with every pool full, shared by the benchmarks. The headless or
+// SDL kit must already be started in a folder holding data/.
 #pragma once
 
 // Resets the game and fills every pool: 100 invaders, 200 enemy bullets, 120 gun shots, 200

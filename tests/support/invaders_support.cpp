@@ -3,8 +3,8 @@
 
 #include "frame/frame.h"
 #include "invaders/invaders.h"
-#include "shared/game_record.h"
 #include "kit/random.h"
+#include "shared/game_record.h"
 
 #include <sstream>
 
