@@ -1,6 +1,9 @@
-# The two commands: `make play` builds and starts the game, `make test` builds and runs every test.
-# Both install what is missing first (Debian 12, apt-get through sudo when not root).
-.PHONY: deps build play test fuzz soak release package bench clean format web web-test windows windows-test
+# The two commands: `make play` builds and starts the game, `make test` builds and runs every native
+# test. Both install what is missing first (Debian 12, apt-get through sudo when not root).
+# `make test-all` then adds the rest of what CI runs: the cross builds and their tests, the
+# packages, the soak and the fuzz targets.
+.PHONY: deps build san play test test-all format-check fuzz soak release package bench \
+	clean format web web-test windows windows-test
 
 deps:
 	./scripts/install-deps.sh
@@ -12,15 +15,23 @@ build: deps
 play: build
 	cd build && ./zorbathex
 
-# Every test, twice: the development build, then the sanitizer build; then the browser build's,
-# and the Windows zip under wine against the development build.
-test: build
+# The everyday test: the formatting first (seconds), then every native test twice, in the
+# development build and in the sanitizer build. Nothing is cross-built. A test added to the CMake
+# project is a ctest test, so it runs here in both builds.
+test: format-check build
 	ctest --preset dev
-	cmake --preset san
-	cmake --build --preset san
+	$(MAKE) san
 	ctest --preset san
-	$(MAKE) web-test
-	$(MAKE) windows-test
+
+# What make test leaves out, run after it (as CI does) rather than repeating it: the browser build
+# and its tests, the Windows zip under wine, the packages, the soak and the fuzz targets. The
+# native trees are only brought up to date here (windows-test compares against the development
+# build, the soak runs in the sanitizer build); their suites are not run again.
+test-all: web-test windows-test package soak fuzz
+
+# Every tracked C++ file as `make format` leaves it.
+format-check: deps
+	clang-format --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 # The .deb and .tar.gz in build-package/, checked: lintian with no errors, the desktop entry and
 # the AppStream metainfo valid.
@@ -33,10 +44,13 @@ fuzz:
 	./scripts/install-deps.sh fuzz
 	./scripts/fuzz.sh
 
-# A long random replay, twice, headless in the sanitizer build: clean runs and equal traces.
-soak: deps
+# The sanitizer build (AddressSanitizer and UBSan), in build-san/.
+san: deps
 	cmake --preset san
 	cmake --build --preset san
+
+# A long random replay, twice, headless in the sanitizer build: clean runs and equal traces.
+soak: san
 	./scripts/soak.sh build-san
 
 bench: deps

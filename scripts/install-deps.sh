@@ -10,6 +10,8 @@ base=(
     libstb-dev libcli11-dev fonts-dotgothic16
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils imagemagick sox clang-format time python3
+    # the validators of the desktop entry and the metainfo, which the native tests run
+    desktop-file-utils appstream
 )
 # Each group adds what one kind of build or check needs.
 declare -A groups=(
