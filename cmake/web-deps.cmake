@@ -1,11 +1,11 @@
-# The browser build's libraries: SDL2 and friends built for wasm by scripts/deps-web.sh (in a
+# The browser build's libraries: SDL2 and friends built for wasm by scripts/cross-deps.sh (in a
 # cache outside the clone; the first run takes minutes), and CLI11's headers from the system.
 if(NOT ZORBATHEX_WASM_PREFIX)
-  execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/deps-web.sh
+  execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/cross-deps.sh web
                   OUTPUT_VARIABLE ZORBATHEX_WASM_PREFIX OUTPUT_STRIP_TRAILING_WHITESPACE
                   RESULT_VARIABLE deps_result)
   if(NOT deps_result EQUAL 0)
-    message(FATAL_ERROR "scripts/deps-web.sh failed (${deps_result})")
+    message(FATAL_ERROR "scripts/cross-deps.sh web failed (${deps_result})")
   endif()
   string(REGEX REPLACE ".*\n" "" ZORBATHEX_WASM_PREFIX "${ZORBATHEX_WASM_PREFIX}")
 endif()

@@ -1,4 +1,4 @@
-# The SDL2 family built by scripts/deps-windows.sh is static only, and its CMake files name the
+# The SDL2 family built by scripts/cross-deps.sh is static only, and its CMake files name the
 # static targets alone: give them the names the game links. SDL2_image's files also ask for JPEG
 # and PNG even though it decodes with its built-in stb code.
 foreach(name JPEG PNG)
