@@ -29,6 +29,9 @@ struct Loaded {
 
 constexpr int MaxImages = 64;
 constexpr int MaxSounds = 32;
+// The trace goes out at least this often, a second of Frames, besides whenever its buffer fills:
+// whoever reads it while the game runs (a test waiting for a line) is at most a second behind.
+constexpr std::uint64_t TraceFlushFrames = 60;
 
 const Replay noReplay;
 
@@ -139,6 +142,9 @@ bool BeginFrame() {
     // A replay that is used up ends the run as a closed window would.
     if (run.replay != nullptr && run.cursor.Done()) {
         return false;
+    }
+    if (run.frameNumber % TraceFlushFrames == 0 && run.frameNumber > 0) {
+        trace.Flush(); // a failed write shows just below
     }
     // A trace that cannot be written ends the run: its output would be wrong.
     if (trace.Failed()) {

@@ -1,5 +1,6 @@
 // The trace's own number formatting against printf, the buffer's order, and a trace that cannot
 // be written.
+#include "kit/kit_setup.h"
 #include "kit/trace_writer.h"
 
 #include "support/game_dir.h"
@@ -120,4 +121,29 @@ TEST(TraceWriter, AnUnwritableTraceIsAFailureWithOneLine) {
         EXPECT_EQ(run.status, 1) << frames;
         EXPECT_EQ(run.err, "zorbathex: /dev/full: cannot write the trace\n") << frames;
     }
+}
+
+TEST(TraceWriter, EachSecondOfFramesGoesOutWithoutWaitingForTheBuffer) {
+    char* data = nullptr;
+    std::size_t size = 0; // a memory stream's size moves only when it is flushed
+    std::FILE* file = open_memstream(&data, &size);
+    kit::Setup setup;
+    setup.trace = file;
+    ASSERT_TRUE(kit::Start(setup));
+    std::string second;
+    std::string written;
+    for (int frame = 1; frame <= 150; ++frame) {
+        ASSERT_TRUE(kit::BeginFrame());
+        // Each Frame after a second's last one starts by writing that second out, and only then.
+        if (frame % 60 == 1 && frame > 1) {
+            written += second;
+            second.clear();
+        }
+        EXPECT_EQ(std::string(data, size), written) << "at the start of Frame " << frame;
+        second += "F " + std::to_string(frame) + "\n";
+    }
+    kit::End();
+    EXPECT_EQ(std::string(data, size), written + second);
+    std::fclose(file);
+    std::free(data);
 }
