@@ -2,7 +2,7 @@
 # test. Both install what is missing first (Debian 12, apt-get through sudo when not root).
 # `make test-all` then adds the rest of what CI runs: the cross builds and their tests, the
 # packages, the soak and the fuzz targets.
-.PHONY: deps build san play test test-all format-check fuzz soak release package bench \
+.PHONY: deps build san play test test-all format-check cross-deps fuzz soak release package bench \
 	clean format web web-test windows windows-test
 
 deps:
@@ -27,7 +27,16 @@ test: format-check build
 # and its tests, the Windows zip under wine, the packages, the soak and the fuzz targets. The
 # native trees are only brought up to date here (windows-test compares against the development
 # build, the soak runs in the sanitizer build); their suites are not run again.
-test-all: web-test windows-test package soak fuzz
+test-all: cross-deps web-test windows-test package soak fuzz
+
+# The SDL2 family for the browser and for Windows, built side by side into the cache folder when
+# missing (scripts/cross-deps.sh; the web and windows builds find it there): much of each build is
+# configure steps that use one core.
+cross-deps:
+	./scripts/install-deps.sh web windows
+	./scripts/cross-deps.sh web >/dev/null & web=$$!; \
+	./scripts/cross-deps.sh windows >/dev/null; windows=$$?; \
+	wait $$web && [ $$windows = 0 ]
 
 # Every tracked C++ file as `make format` leaves it.
 format-check: deps
