@@ -12,6 +12,9 @@ base=(
     xvfb xauth xdotool x11-utils imagemagick sox clang-format time python3
     # the validators of the desktop entry and the metainfo, which the native tests run
     desktop-file-utils appstream
+    # the scores service (server/): Boost 1.81 for Beast and JSON (1.74, the default, has no
+    # JSON), SQLite, and PostgreSQL's client library and server (its tests start a cluster)
+    libboost1.81-dev libboost-json1.81-dev libsqlite3-dev libpq-dev postgresql
 )
 # Each group adds what one kind of build or check needs.
 declare -A groups=(
