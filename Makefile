@@ -2,8 +2,8 @@
 # test. Both install what is missing first (Debian 12, apt-get through sudo when not root).
 # `make test-all` then adds the rest of what CI runs: the cross builds and their tests, the
 # packages, the soak and the fuzz targets.
-.PHONY: deps build san play test test-all format-check cross-deps fuzz soak release package bench \
-	clean format web web-test windows windows-test
+.PHONY: deps build san play serve test test-all format-check cross-deps fuzz soak release package \
+	bench bench-scores clean format web web-test windows windows-test
 
 deps:
 	./scripts/install-deps.sh
@@ -14,6 +14,12 @@ build: deps
 
 play: build
 	cd build && ./zorbathex
+
+# The scores service on 127.0.0.1:8080 with its table in build/scores.db, verifying with this
+# build's game; it serves the browser build under /web/ when that is built (make web).
+serve: build
+	./build/server/zorbathex-scores serve --db sqlite:build/scores.db --listen 127.0.0.1:8080 \
+		--game build/zorbathex --data build/data $(if $(wildcard build-web/web),--web build-web/web)
 
 # The everyday test: the formatting first (seconds), then every native test twice, in the
 # development build and in the sanitizer build. Nothing is cross-built. A test added to the CMake
@@ -64,6 +70,10 @@ soak: san
 
 bench: deps
 	./scripts/bench.sh
+
+# The scores service under load, SQLite and PostgreSQL side by side (docs/scores-deployment.md).
+bench-scores: deps
+	./scripts/bench-scores.sh
 
 release: deps
 	cmake --preset release

@@ -129,6 +129,8 @@ TEST(Store, ClaimsGoOldestFirstExpireAndOnlyTheHolderFinishes) {
     EXPECT_EQ(second->id, ids[1]);
     EXPECT_EQ(first->attempts, 1);
     EXPECT_FALSE(store->ClaimRun("1", 150, 250).has_value()) << "both held until 200";
+    EXPECT_TRUE(store->ExtendClaim(second->id, second->claim, 400));
+    EXPECT_FALSE(store->ExtendClaim(second->id, "not-the-claim", 500));
 
     // The first claim times out; another worker takes the run over.
     const auto retaken = store->ClaimRun("1", 201, 300);
@@ -137,6 +139,8 @@ TEST(Store, ClaimsGoOldestFirstExpireAndOnlyTheHolderFinishes) {
     EXPECT_EQ(retaken->attempts, 2);
     EXPECT_EQ(retaken->replay, MakeRun("", "", "").replay);
     const std::vector<Game> games = {{120, 2, 900, "speed"}, {300, 3, 2000, "power"}};
+    EXPECT_FALSE(store->ClaimRun("1", 300, 400).has_value()) << "the second was extended";
+    EXPECT_FALSE(store->ExtendClaim(ids[0], first->claim, 500)) << "lost claims stay lost";
     EXPECT_FALSE(store->FinishRun(ids[0], first->claim, true, "", games, 210))
         << "the first worker lost its claim";
     EXPECT_EQ(store->GetRun(ids[0])->status, "queued");

@@ -166,6 +166,18 @@ class PostgresStore : public Store {
         return claimed;
     }
 
+    bool ExtendClaim(std::int64_t id, const std::string& claim,
+                     std::int64_t claimUntilMs) override {
+        bool held = false;
+        Transaction([&] {
+            Result extended = Run("UPDATE runs SET claim_until = $1 WHERE id = $2 AND claim = $3 "
+                                  "AND status = 'queued' RETURNING id",
+                                  {std::to_string(claimUntilMs), std::to_string(id), claim});
+            held = extended.Rows() == 1;
+        });
+        return held;
+    }
+
     bool FinishRun(std::int64_t id, const std::string& claim, bool verified,
                    const std::string& reason, const std::vector<Game>& games,
                    std::int64_t nowMs) override {

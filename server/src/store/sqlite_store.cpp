@@ -255,6 +255,21 @@ class SqliteStore : public Store {
         return claimed;
     }
 
+    bool ExtendClaim(std::int64_t id, const std::string& claim,
+                     std::int64_t claimUntilMs) override {
+        std::lock_guard lock(mutex_);
+        Transaction transaction(db_);
+        Statement extend(db_, "UPDATE runs SET claim_until = ? WHERE id = ? AND claim = ? AND "
+                              "status = 'queued' RETURNING id");
+        extend.Bind(1, claimUntilMs).Bind(2, id).Bind(3, claim);
+        const bool held = extend.Step();
+        if (held) {
+            extend.Step();
+        }
+        transaction.Commit();
+        return held;
+    }
+
     bool FinishRun(std::int64_t id, const std::string& claim, bool verified,
                    const std::string& reason, const std::vector<Game>& games,
                    std::int64_t nowMs) override {

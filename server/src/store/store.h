@@ -82,6 +82,9 @@ class Store {
     // The oldest queued run of these rules that nobody holds, held until claimUntilMs.
     virtual std::optional<ClaimedRun> ClaimRun(const std::string& rules, std::int64_t nowMs,
                                                std::int64_t claimUntilMs) = 0;
+    // Moves a held claim's deadline on; false when the claim was lost meanwhile.
+    virtual bool ExtendClaim(std::int64_t id, const std::string& claim,
+                             std::int64_t claimUntilMs) = 0;
     // Records the verdict when the claim is still held; false when it was lost meanwhile
     // (timed out and taken by another worker), and then nothing is written.
     virtual bool FinishRun(std::int64_t id, const std::string& claim, bool verified,
