@@ -390,6 +390,53 @@ class Limits(unittest.TestCase):
         self.assertEqual(statuses[-1], 429)
 
 
+class WebFiles(unittest.TestCase):
+    """The web build's folder served under /web/: gzip copies, revalidation, nothing outside."""
+
+    def test_web_files(self):
+        import gzip
+        web = os.path.join(SCRATCH, "web")
+        os.makedirs(web)
+        page = b"<!DOCTYPE html><title>game</title>" * 20
+        for name, data in [("index.html", page), ("index.html.gz", gzip.compress(page)),
+                           ("zorbathex.wasm", b"\0asm"), (".hidden", b"x")]:
+            with open(os.path.join(web, name), "wb") as f:
+                f.write(data)
+        os.symlink("/etc/passwd", os.path.join(web, "out"))
+        service = Service(fresh_database(), "--rules", "1", "--web", web, game=False)
+        try:
+            connection = http.client.HTTPConnection("127.0.0.1", service.port, timeout=60)
+
+            def get(path, headers=None):
+                connection.request("GET", path, headers=headers or {})
+                response = connection.getresponse()
+                return response, response.read()
+
+            response, body = get("/web/index.html")
+            self.assertEqual((response.status, body), (200, page))
+            self.assertEqual(response.getheader("Content-Type"), "text/html; charset=utf-8")
+            self.assertEqual(response.getheader("Cache-Control"), "no-cache")
+            self.assertEqual(response.getheader("Vary"), "Accept-Encoding")
+            self.assertIsNone(response.getheader("Content-Encoding"))
+            plain_tag = response.getheader("ETag")
+            response, body = get("/web/", {"Accept-Encoding": "br, gzip"})
+            self.assertEqual(response.getheader("Content-Encoding"), "gzip")
+            self.assertEqual(gzip.decompress(body), page)
+            self.assertNotEqual(response.getheader("ETag"), plain_tag)
+            response, body = get("/web/index.html", {"If-None-Match": plain_tag})
+            self.assertEqual((response.status, body), (304, b""))
+            response, body = get("/web/zorbathex.wasm", {"Accept-Encoding": "gzip"})
+            self.assertEqual(response.getheader("Content-Type"), "application/wasm")
+            self.assertIsNone(response.getheader("Content-Encoding"), "no .gz beside it")
+            for path in ["/web/.hidden", "/web/out", "/web/../web/index.html",
+                         "/web/%2e%2e/etc/passwd", "/web/missing.js", "/web/index.html/x"]:
+                with self.subTest(path=path):
+                    self.assertEqual(get(path)[0].status, 404)
+            connection.close()
+        finally:
+            service.stop()
+
+
 class Faults(unittest.TestCase):
     def test_cpu_limit_rejects_a_run_that_runs_too_long(self):
         service = Service(fresh_database(), "--no-time-check", "--workers", "1",

@@ -216,30 +216,27 @@ StringResponse ShowPage(const Request& request, std::string_view query) {
 }
 
 const char* ContentType(const std::filesystem::path& path) {
-    const std::string extension = path.extension().string();
-    if (extension == ".html") {
-        return "text/html; charset=utf-8";
-    }
-    if (extension == ".js") {
-        return "text/javascript";
-    }
-    if (extension == ".wasm") {
-        return "application/wasm";
-    }
-    if (extension == ".css") {
-        return "text/css";
-    }
-    if (extension == ".png") {
-        return "image/png";
-    }
-    if (extension == ".json") {
-        return "application/json";
+    static const std::pair<const char*, const char*> types[] = {
+        {".html", "text/html; charset=utf-8"},
+        {".js", "text/javascript"},
+        {".wasm", "application/wasm"},
+        {".data", "application/octet-stream"},
+        {".webmanifest", "application/manifest+json"},
+        {".png", "image/png"},
+        {".css", "text/css"},
+        {".json", "application/json"},
+    };
+    for (const auto& [extension, type] : types) {
+        if (path.extension() == extension) {
+            return type;
+        }
     }
     return "application/octet-stream";
 }
 
 // A file of the web build: only plain names below its folder, never "..", hidden files or links
-// out of it.
+// out of it. NAME.gz goes out instead of NAME to a client that takes gzip; every answer is
+// revalidated (no-cache) against its ETag, so a new build never mixes with an old one.
 Response ShowWebFile(const Request& request, std::string_view rest) {
     if (rest.empty()) {
         rest = "index.html";
@@ -261,15 +258,44 @@ Response ShowWebFile(const Request& request, std::string_view rest) {
     if (error || rootEnd != root.end() || !std::filesystem::is_regular_file(file, error)) {
         return Error(request, http::status::not_found, "no such file");
     }
+    const auto encodings = request.find(http::field::accept_encoding);
+    const bool takesGzip =
+        encodings != request.end() && encodings->value().find("gzip") != std::string_view::npos;
+    std::filesystem::path sent = file;
+    if (takesGzip && std::filesystem::is_regular_file(file.string() + ".gz", error)) {
+        sent = file.string() + ".gz";
+    }
+    const auto size = std::filesystem::file_size(sent, error);
+    const auto modified = std::filesystem::last_write_time(sent, error).time_since_epoch().count();
+    if (error) {
+        return Error(request, http::status::not_found, "no such file");
+    }
+    const std::string etag = "\"" + std::to_string(size) + "-" + std::to_string(modified) +
+                             (sent == file ? "" : "-gz") + "\"";
+    auto headers = [&](auto& response) {
+        response.set(http::field::server, "zorbathex-scores");
+        response.set(http::field::content_type, ContentType(file));
+        response.set(http::field::cache_control, "no-cache");
+        response.set(http::field::vary, "Accept-Encoding");
+        response.set(http::field::etag, etag);
+        if (sent != file) {
+            response.set(http::field::content_encoding, "gzip");
+        }
+    };
+    const auto match = request.find(http::field::if_none_match);
+    if (match != request.end() && match->value().find(etag) != std::string_view::npos) {
+        StringResponse unchanged{http::status::not_modified, request.version()};
+        headers(unchanged);
+        return unchanged;
+    }
     http::file_body::value_type body;
     beast::error_code openError;
-    body.open(file.c_str(), beast::file_mode::scan, openError);
+    body.open(sent.c_str(), beast::file_mode::scan, openError);
     if (openError) {
         return Error(request, http::status::not_found, "no such file");
     }
     FileResponse response{http::status::ok, request.version()};
-    response.set(http::field::server, "zorbathex-scores");
-    response.set(http::field::content_type, ContentType(file));
+    headers(response);
     response.body() = std::move(body);
     response.prepare_payload();
     return response;
@@ -281,7 +307,7 @@ Response Route(const Request& request, const std::string& address) {
     const std::string_view path = target.substr(0, question);
     const std::string_view query =
         question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
-    const bool get = request.method() == http::verb::get || request.method() == http::verb::head;
+    const bool get = request.method() == http::verb::get;
     const bool post = request.method() == http::verb::post;
     const std::int64_t now = NowMs();
     if (!TakeRate(*service.addresses, address, now)) {
