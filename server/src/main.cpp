@@ -41,6 +41,7 @@ struct Options {
     int wakeFd = -1;
     double tokenHours = 12;
     GameLimits limits;
+    HttpLimits http;
     ApiConfig api;
 };
 
@@ -260,7 +261,7 @@ int Serve(Options& options, const std::string& self) {
     boost::asio::io_context io;
     std::shared_ptr<HttpServer> server;
     try {
-        server = StartHttpServer(io, host, (unsigned short)port, HttpLimits{}, AnswerRequest);
+        server = StartHttpServer(io, host, (unsigned short)port, options.http, AnswerRequest);
     } catch (const std::exception& error) {
         return Fail("cannot listen on " + options.listen + ": " + error.what());
     }
@@ -332,6 +333,21 @@ int main(int argc, char** argv) {
                     "accept runs faster than real time (tests only)");
     serve->add_option("--threads", options.threads, "threads answering HTTP")
         ->check(CLI::Range(1, 256))
+        ->capture_default_str();
+    serve
+        ->add_option("--header-seconds", options.http.headerSeconds,
+                     "time for a request's header, from the connection or the last answer")
+        ->check(CLI::Range(1, 3600))
+        ->capture_default_str();
+    serve
+        ->add_option("--body-seconds", options.http.bodySeconds,
+                     "time for a request's body, and for an answer to be taken")
+        ->check(CLI::Range(1, 3600))
+        ->capture_default_str();
+    serve
+        ->add_option("--max-connections", options.http.maxConnections,
+                     "connections open at once; more are closed at once")
+        ->check(CLI::Range(1, 1000000))
         ->capture_default_str();
     serve->add_option("--token-hours", options.tokenHours, "a token's lifetime, in hours")
         ->check(CLI::Range(0.001, 48.0))

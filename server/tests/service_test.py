@@ -359,13 +359,23 @@ class Limits(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.service = Service(fresh_database(), "--rules", "1", "--address-burst", "40",
+        cls.service = Service(fresh_database(), "--rules", "1", "--header-seconds", "1",
+                              "--body-seconds", "1", "--address-burst", "40",
                               "--address-rate", "0.01", "--key-burst", "2", "--key-rate", "0.01",
                               game=False)
 
     @classmethod
     def tearDownClass(cls):
         cls.service.stop()
+
+    def test_slow_clients_are_cut_off(self):
+        # Half a header, then half a body: each connection is closed by the service, the
+        # second without an answer.
+        for sent in [b"GET / HTTP/1.1\r\nHost:", b"POST /v1/runs HTTP/1.1\r\nHost: x\r\n"
+                                                  b"Content-Length: 100\r\n\r\n{"]:
+            with socket.create_connection(("127.0.0.1", self.service.port), timeout=60) as s:
+                s.sendall(sent)
+                self.assertEqual(s.recv(4096), b"", sent)
 
     def test_limits(self):
         service = self.service
