@@ -465,8 +465,9 @@ class Faults(unittest.TestCase):
         service = Service(fresh_database(), "--no-time-check", "--workers", "2",
                           "--claim-seconds", "2", "--cpu-seconds", "300", "--wall-seconds", "900")
         try:
-            # Long enough that the kill surely lands during the game's run.
-            status, answer, body = service.submit(keys="1 X\n3000 Z\n%d -\n" % LONG_FRAMES)
+            # Seconds on the title first, so the kill surely lands during the game's run; then
+            # a game.
+            status, answer, body = service.submit(keys="%d -\n1 X\n3000 Z\n" % LONG_FRAMES)
             self.assertEqual(status, 202, answer)
             claimed = service.wait_for(r"worker (\d+) claimed run %s \(attempt 1\)" % answer["id"])
             os.kill(int(claimed.group(1)), signal.SIGKILL)
@@ -486,45 +487,51 @@ class Faults(unittest.TestCase):
         service = Service(db, "--no-time-check", "--workers", "2", "--address-burst", "100000",
                           "--address-rate", "100000", "--key-burst", "100000",
                           "--key-rate", "100000")
+        total, restart_at = 80, 30
         accepted = []
-        refused = []
-        stop = threading.Event()
+        grown = threading.Condition()
 
         def client(number):
             key = "%020d" % number
-            while not stop.is_set() and len(accepted) < 150:
+            while len(accepted) < total:
                 try:
                     status, answer, _ = service.submit(name="L%d" % number, key=key,
                                                        keys="1 X\n200 Z\n")
                 except (ConnectionError, OSError, json.JSONDecodeError):
-                    refused.append(number)
-                    stop.wait(0.01)  # the service is restarting
+                    time.sleep(0.01)  # the service is restarting: try again
                     continue
                 if status == 202:
-                    accepted.append(answer["id"])
+                    with grown:
+                        accepted.append(answer["id"])
+                        grown.notify_all()
+
+        def wait_until(count):
+            with grown:
+                self.assertTrue(grown.wait_for(lambda: len(accepted) >= count, DEADLINE))
 
         clients = [threading.Thread(target=client, args=(n,)) for n in range(4)]
         try:
             for thread in clients:
                 thread.start()
-            service.wait_for(r"verified run \d+")
-            before = len(accepted)
+            wait_until(restart_at)
+            # The clients go on sending while the service stops and starts again.
             self.assertEqual(service.stop(), 0)
-            service.start()
             mark = len(accepted)
-            ends = time.monotonic() + DEADLINE
-            while len(accepted) < mark + 20 and time.monotonic() < ends:
-                time.sleep(0.05)
-            stop.set()
+            service.start()
+            wait_until(total)
             for thread in clients:
                 thread.join()
-            self.assertGreater(before, 0)
-            self.assertGreater(len(accepted), mark, "accepted again after the restart")
+            self.assertLess(mark, total, "runs were accepted after the restart too")
             for run_id in accepted:
                 view = service.finished(run_id)
                 self.assertEqual(view["status"], "verified", (run_id, view))
+            # Nothing accepted twice either.
+            self.assertEqual(len(set(accepted)), len(accepted))
         finally:
-            stop.set()
+            with grown:
+                accepted.extend([None] * total)  # ends the clients' loops whatever happened
+            for thread in clients:
+                thread.join()
             service.stop()
 
     @unittest.skipUnless(BACKEND == "postgresql", "a PostgreSQL server that goes away")
