@@ -2,12 +2,17 @@
 # The scores service under load, SQLite and PostgreSQL side by side, on a release build and
 # loopback only (bench/scores_load.py says what is measured). Prints one table.
 #   SCORES_BENCH_RUNS=N   submissions (default 1000); SCORES_BENCH_ROWS=N   table rows (10^6)
+#   SCORES_BENCH_BUILD=DIR   an existing build folder instead of the release build
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-cmake --preset release >/dev/null
-cmake --build --preset release --target zorbathex zorbathex-scores >/dev/null
-bin=$root/build-release
+bin=${SCORES_BENCH_BUILD:-}
+if [ -z "$bin" ]; then
+    cmake --preset release >/dev/null
+    cmake --build --preset release --target zorbathex zorbathex-scores >/dev/null
+    bin=$root/build-release
+fi
+bin=$(cd "$bin" && pwd)
 cluster=$(mktemp -u /tmp/zorbathex-bench-pg.XXXXXX)
 trap 'server/tests/pg_cluster.sh remove "$cluster"' EXIT
 server/tests/pg_cluster.sh create "$cluster"
