@@ -1,10 +1,14 @@
-// The browser build in Debian's Chromium, headless, served from a loopback server of its own:
-// the page loads and shows the title, X starts play, Z fires, a game over sets a best score that
-// is still there after a reload, and nothing is logged as an error on the way.
+// The browser build in Debian's Chromium, headless, served from a loopback server of its own the
+// way a web server is told to serve it (the gzip copies, revalidated caching): the page shows the
+// title within two seconds of navigation, with a loading bar that moves, and the whole first visit
+// downloads at most 4 MB, the offline copy included; X starts play, Z fires, a game over sets a
+// best score that is still there after a reload, and after a reload with the network cut off the
+// game plays from the offline copy, the best score kept; nothing is logged as an error on the way.
 //   node page.test.mjs WEB_DIR
 import { chromium } from 'playwright-core';
+import { createHash } from 'node:crypto';
 import { createServer } from 'node:http';
-import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
 
@@ -14,17 +18,38 @@ if (!webDir) {
   process.exit(2);
 }
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream' };
+                '.data': 'application/octet-stream', '.webmanifest': 'application/manifest+json',
+                '.png': 'image/png' };
+// Limits of the first visit.
+const maxDownload = 4 * 1000 * 1000;
+const maxTitleMs = 2000;
 
+// Bytes of response bodies sent, and requests answered: what the browser downloaded.
+const served = { bytes: 0, requests: 0 };
 const server = createServer((request, response) => {
   const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
-  const file = join(webDir, path);
+  const file = join(webDir, path === '/' ? 'index.html' : path);
+  served.requests += 1;
   try {
     if (path.includes('..') || !statSync(file).isFile()) {
       throw new Error('not a file');
     }
-    response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' });
-    response.end(readFileSync(file));
+    const gzip = /\bgzip\b/.test(request.headers['accept-encoding'] ?? '') && existsSync(file + '.gz');
+    const body = readFileSync(gzip ? file + '.gz' : file);
+    const tag = '"' + createHash('sha1').update(body).digest('hex') + '"';
+    const headers = { 'Content-Type': types[extname(file)] ?? 'application/octet-stream',
+                      'Cache-Control': 'no-cache', 'ETag': tag, 'Vary': 'Accept-Encoding' };
+    if (gzip) {
+      headers['Content-Encoding'] = 'gzip';
+    }
+    if (request.headers['if-none-match'] === tag) {
+      response.writeHead(304, headers);
+      response.end();
+      return;
+    }
+    response.writeHead(200, headers);
+    served.bytes += body.length;
+    response.end(body);
   } catch {
     response.writeHead(404);
     response.end();
@@ -44,6 +69,15 @@ const context = await chromium.launchPersistentContext(profile, {
   ignoreDefaultArgs: ['--autoplay-policy=no-user-gesture-required'],
 });
 const page = context.pages()[0] ?? await context.newPage();
+// The loading bar's widths as the page sets them.
+await page.addInitScript(() => {
+  window.barWidths = [];
+  document.addEventListener('DOMContentLoaded', () => {
+    const bar = document.querySelector('#bar div');
+    new MutationObserver(() => window.barWidths.push(parseFloat(bar.style.width)))
+      .observe(bar, { attributes: true, attributeFilter: ['style'] });
+  });
+});
 const problems = [];
 // The game's own messages (its stderr, the storage's failures) start with "zorbathex:" and each
 // tells of something that went wrong, whatever the level; the browser's notices are warnings.
@@ -93,8 +127,17 @@ try {
     const started = Date.now();
     await page.goto(url);
     await waitFor(titleShown);
+    const titleMs = Date.now() - started;
     const ready = await page.evaluate(() => window.gameStatus.loadedMs);
-    console.log(`     navigation to title: ${Date.now() - started} ms (runtime ready at ${ready} ms)`);
+    console.log(`     navigation to title: ${titleMs} ms (runtime ready at ${ready} ms), ` +
+                `${served.bytes} bytes downloaded`);
+    if (titleMs > maxTitleMs) {
+      throw new Error(`the title took ${titleMs} ms, more than ${maxTitleMs}`);
+    }
+    const widths = await page.evaluate(() => window.barWidths);
+    if (!widths.some((w) => w > 0 && w < 100) || widths.at(-1) !== 100) {
+      throw new Error(`the loading bar went ${widths.join(', ')}`);
+    }
     // The green bar under the title, black above it.
     const bar = await pixel(350, 475);
     const above = await pixel(350, 465);
@@ -103,6 +146,22 @@ try {
     }
     if (above.some((c) => c > 30)) {
       throw new Error(`above the bar is ${above}, not black`);
+    }
+  });
+
+  await step('the first visit downloads at most 4 MB, the offline copy included', async () => {
+    // The offline copy is complete once its worker is active.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    const kept = await page.evaluate(async () => {
+      const names = (await caches.keys()).filter((n) => n.startsWith('zorbathex-'));
+      return names.length === 1 ? (await (await caches.open(names[0])).keys()).length : -names.length;
+    });
+    console.log(`     ${served.bytes} bytes in ${served.requests} requests; ${kept} files kept offline`);
+    if (kept < 5) {
+      throw new Error(`the offline copy holds ${kept} files`);
+    }
+    if (served.bytes > maxDownload) {
+      throw new Error(`${served.bytes} bytes downloaded, more than ${maxDownload}`);
     }
   });
 
@@ -159,6 +218,28 @@ try {
       window.gameStatus.lastFrame.find((l) => l.includes(' HIGH SCORE:')));
     if (!shown?.endsWith(`HIGH SCORE:${best}`)) {
       throw new Error(`after the reload the title shows '${shown}'`);
+    }
+  });
+
+  await step('with the network cut off, a reload plays from the offline copy', async () => {
+    const requests = served.requests;
+    await context.setOffline(true);
+    try {
+      await page.reload();
+      await waitFor(titleShown);
+      const shown = await page.evaluate(() =>
+        window.gameStatus.lastFrame.find((l) => l.includes(' HIGH SCORE:')));
+      if (!shown?.endsWith(`HIGH SCORE:${best}`)) {
+        throw new Error(`offline the title shows '${shown}'`);
+      }
+      await page.keyboard.down('x');
+      await waitFor(() => window.gameStatus.lastFrame.some((l) => l.startsWith('I data/plp.png')));
+      await page.keyboard.up('x');
+    } finally {
+      await context.setOffline(false);
+    }
+    if (served.requests !== requests) {
+      throw new Error(`${served.requests - requests} requests reached the server while offline`);
     }
   });
 

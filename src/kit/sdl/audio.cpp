@@ -1,5 +1,6 @@
 // audio.cpp -- the audio device through SDL_mixer, its post-mix limiter, and the sounds: mapped
-// from their files when stored in the device's format, three playback buffers each.
+// from their files when stored in the device's format, three playback buffers each; a music track
+// kept as Ogg Vorbis plays as the mixer's music stream.
 #include "kit/os/mapped_file.h"
 #include "kit/os/wav_length.h"
 #include "kit/sdl/controls.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kit::sdl {
@@ -31,9 +33,11 @@ constexpr float MixGain = 4.0f;
 // From OpenAudio to CloseAudio.
 struct Run {
     bool open = false;
-    bool paused = false; // HoldSounds has paused every channel and the music
-    bool quiet = false;  // a replay watched faster than sound can follow
-    std::vector<Mix_Chunk*> sounds;
+    bool paused = false;                // HoldSounds has paused every channel and the music
+    bool quiet = false;                 // a replay watched faster than sound can follow
+    std::vector<Mix_Chunk*> sounds;     // null for a sound that plays as the music stream
+    std::vector<Mix_Music*> streams;    // by sound: the music stream, or null for a chunk
+    int streamingSound = -1;            // the sound the music stream last started
     std::vector<MappedFile> soundFiles; // the mapped files the chunks play from
     std::array<int, MaxSounds> nextBuffer{};
     LimiterState limiterState;
@@ -79,6 +83,19 @@ Mix_Chunk* LoadMappedSound(const char* path) {
     return chunk;
 }
 
+// The browser's data folder carries the music as Ogg Vorbis, NAME.ogg in place of NAME.wav. It
+// plays as the mixer's music stream, decoded as it plays: a chunk would be decoded whole at
+// start-up, seconds before the title could show. One track plays at a time, as the game's music
+// does; the file lasts as many Frames as the WAV it replaces (a build test holds that).
+Mix_Music* LoadStream(const char* path) {
+    std::string name = path;
+    if (!name.ends_with(".wav")) {
+        return nullptr;
+    }
+    name.replace(name.size() - 4, 4, ".ogg");
+    return Mix_LoadMUS(name.c_str());
+}
+
 int FirstChannel(int sound) {
     return sound * BuffersPerSound;
 }
@@ -113,9 +130,13 @@ void OpenAudio() {
 void CloseAudio() {
     if (run.open) {
         Mix_HaltChannel(-1);
+        Mix_HaltMusic();
         Mix_SetPostMix(nullptr, nullptr);
         for (Mix_Chunk* chunk : run.sounds) {
             Mix_FreeChunk(chunk);
+        }
+        for (Mix_Music* stream : run.streams) {
+            Mix_FreeMusic(stream);
         }
         Mix_CloseAudio();
     }
@@ -128,7 +149,10 @@ void CloseAudio() {
 void ApplyVolume() {
     if (run.open) {
         const Settings& s = CurrentSettings();
-        Mix_MasterVolume(s.mute || run.quiet ? 0 : s.volume * MIX_MAX_VOLUME / 100);
+        const bool silent = s.mute || run.quiet;
+        Mix_MasterVolume(silent ? 0 : s.volume * MIX_MAX_VOLUME / 100);
+        // The master volume leaves the music stream alone: it enters the mix as a chunk would.
+        Mix_VolumeMusic(silent ? 0 : run.chunkVolume * s.volume / 100);
     }
 }
 
@@ -159,15 +183,24 @@ int LoadSound(const char* path) {
     if (chunk == nullptr) {
         chunk = Mix_LoadWAV(path);
     }
-    if (chunk == nullptr) {
+    Mix_Music* stream = chunk == nullptr ? LoadStream(path) : nullptr;
+    if (chunk == nullptr && stream == nullptr) {
         return -1;
     }
-    Mix_VolumeChunk(chunk, run.chunkVolume);
+    if (chunk != nullptr) {
+        Mix_VolumeChunk(chunk, run.chunkVolume);
+    }
     run.sounds.push_back(chunk);
+    run.streams.push_back(stream);
     return int(run.sounds.size()) - 1;
 }
 
 void PlaySound(int sound) {
+    if (Mix_Music* stream = run.streams[std::size_t(sound)]) {
+        Mix_PlayMusic(stream, 0);
+        run.streamingSound = sound;
+        return;
+    }
     // The three buffers of a sound are used in turn.
     int& next = run.nextBuffer[std::size_t(sound)];
     Mix_PlayChannel(FirstChannel(sound) + next, run.sounds[std::size_t(sound)], 0);
@@ -175,12 +208,21 @@ void PlaySound(int sound) {
 }
 
 void StopSound(int sound) {
+    if (run.streams[std::size_t(sound)] != nullptr) {
+        if (run.streamingSound == sound) {
+            Mix_HaltMusic();
+        }
+        return;
+    }
     for (int i = 0; i < BuffersPerSound; ++i) {
         Mix_HaltChannel(FirstChannel(sound) + i);
     }
 }
 
 int SoundState(int sound) {
+    if (run.streams[std::size_t(sound)] != nullptr) {
+        return run.streamingSound == sound && Mix_PlayingMusic() != 0 ? 1 : 0;
+    }
     for (int i = 0; i < BuffersPerSound; ++i) {
         if (Mix_Playing(FirstChannel(sound) + i) != 0) {
             return 1;

@@ -81,11 +81,11 @@ Image MakeIcon(int size) {
     return icon;
 }
 
-bool WriteIcons(const std::string& dir) {
+bool WriteIcons(const std::string& dir, const std::vector<int>& sizes) {
     std::error_code error;
     std::filesystem::create_directories(dir, error);
     bool ok = !error;
-    for (int size : IconSizes()) {
+    for (int size : sizes) {
         const std::string path = dir + "/zorbathex-" + std::to_string(size) + ".png";
         if (!WritePng(MakeIcon(size), path)) {
             std::fprintf(stderr, "iconsgen: cannot write %s\n", path.c_str());

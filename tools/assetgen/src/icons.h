@@ -11,5 +11,6 @@ std::vector<int> IconSizes();
 // The icon at one size: the art scaled without smoothing on a rounded, shaded backdrop.
 Image MakeIcon(int size);
 
-// Writes zorbathex-SIZE.png for every size into dir (created when missing); false on failure.
-bool WriteIcons(const std::string& dir);
+// Writes zorbathex-SIZE.png for every size (by default the desktops' ones) into dir (created when
+// missing); false on failure.
+bool WriteIcons(const std::string& dir, const std::vector<int>& sizes = IconSizes());
