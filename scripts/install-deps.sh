@@ -9,7 +9,7 @@ base=(
     libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
     libstb-dev libcli11-dev fonts-dotgothic16
     googletest libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool x11-utils imagemagick sox clang-format time python3
+    xvfb xauth xdotool x11-utils imagemagick sox libsox-fmt-base clang-format time python3
     # the validators of the desktop entry and the metainfo, which the native tests run
     desktop-file-utils appstream
     # the scores service (server/): Boost 1.81 for Beast and JSON (1.74, the default, has no
@@ -20,8 +20,9 @@ base=(
 declare -A groups=(
     [windows]="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 xz-utils"
     # emscripten and the node module it needs; xz-utils unpacks the SDL sources scripts/deps-web.sh
-    # builds; chromium for the browser test (npm is added below when missing)
-    [web]="emscripten node-acorn nodejs xz-utils chromium"
+    # builds; chromium for the browser test (npm is added below when missing); fonttools cuts the
+    # font down for the page (sox, with libsox-fmt-base's Ogg Vorbis, compresses its music)
+    [web]="emscripten node-acorn nodejs xz-utils chromium fonttools"
     [package]="lintian desktop-file-utils appstream help2man dpkg-dev fakeroot file"
     [fuzz]="clang libclang-rt-14-dev"
 )
