@@ -49,9 +49,11 @@ void StartHeadless(const kit::Replay* replay) {
 void BM_UpdateMaxLoad(benchmark::State& state) {
     StartHeadless(nullptr);
     std::vector<double> samples;
+    int objects = 0;
     for (auto _ : state) {
         state.PauseTiming();
         FillEveryPool();
+        objects = LiveObjects();
         state.ResumeTiming();
         const double start = ThreadMicros();
         UpdateFrame();
@@ -59,18 +61,10 @@ void BM_UpdateMaxLoad(benchmark::State& state) {
     }
     state.counters["median_us"] = Median(samples);
     state.counters["max_us"] = *std::max_element(samples.begin(), samples.end());
+    state.counters["objects"] = objects; // alive when the timed update starts
     kit::End();
 }
 BENCHMARK(BM_UpdateMaxLoad)->Unit(benchmark::kMicrosecond)->Iterations(2000);
-
-int Alive(const auto& pool) {
-    return int(std::count_if(pool.begin(), pool.end(), [](const auto& s) { return s.alive; }));
-}
-
-int LiveObjects() {
-    return seams::Invaders().game.aliveInvaders + seams::LiveBullets() +
-           Alive(seams::Explosions()) + Alive(seams::GunShots()) + Alive(seams::ExShots());
-}
 
 kit::Replay LoadBenchReplay(benchmark::State& state) {
     const char* path = std::getenv("ZORBATHEX_BENCH_REPLAY");

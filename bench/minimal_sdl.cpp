@@ -7,6 +7,8 @@
 #include "alloc_count.h"
 #include "cpu_time.h"
 
+#include "kit/sdl/scratch_memory.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
     }
     std::vector<Item> items = ReadScene(argv[1]);
     const int frames = std::atoi(argv[2]);
+    kit::sdl::KeepScratchMemory(); // as the game does
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         return 1;

@@ -32,6 +32,7 @@ value() { # value BENCHMARK COLUMN: one counter of its CSV
 }
 row "update at max load, median (us CPU)" "$(value BM_UpdateMaxLoad median_us)" "<= 25"
 row "update at max load, max (us CPU)" "$(value BM_UpdateMaxLoad max_us)" ""
+row "  objects alive in that update" "$(value BM_UpdateMaxLoad objects)" "920"
 row "update, busiest 1 % of replay Frames, median" "$(value BM_BusyReplay busy_median_us)" ""
 row "update, busiest 1 % of replay Frames, max" "$(value BM_BusyReplay busy_max_us)" ""
 for phase in title play dead; do

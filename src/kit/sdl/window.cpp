@@ -3,13 +3,10 @@
 #include "kit/os/paths.h"
 #include "kit/sdl/draw_batch.h"
 #include "kit/sdl/parts.h"
+#include "kit/sdl/scratch_memory.h"
 #include "kit/sdl/screen.h"
 
 #include <SDL_image.h>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -43,17 +40,6 @@ bool NoDisplayNamed() {
     return false;
 #else
     return !IsSet("SDL_VIDEODRIVER") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY");
-#endif
-}
-
-// A software renderer (Mesa's llvmpipe) takes megabytes of scratch memory for every picture and
-// frees them when it is shown. The C library would hand that memory back to the system each time
-// and fault it in again for the next picture, a millisecond or more a Frame: keep it.
-void KeepScratchMemory() {
-#if defined(__GLIBC__)
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    mallopt(M_TOP_PAD, 16 << 20);
-    mallopt(M_MMAP_THRESHOLD, 4 << 20);
 #endif
 }
 
