@@ -27,21 +27,23 @@ struct Run {
 
 Run run;
 
+// True where a window needs an X or Wayland display and none is named: SDL would then fall back
+// to a driver nobody can see. A driver chosen on purpose (SDL_VIDEODRIVER: the tests, kmsdrm on a
+// console) is taken as it is.
+#if defined(_WIN32) || defined(__APPLE__) || defined(__EMSCRIPTEN__) || defined(__ANDROID__)
+bool NoDisplayNamed() {
+    return false;
+}
+#else
 bool IsSet(const char* variable) {
     const char* value = std::getenv(variable);
     return value != nullptr && value[0] != '\0';
 }
 
-// True where a window needs an X or Wayland display and none is named: SDL would then fall back
-// to a driver nobody can see. A driver chosen on purpose (SDL_VIDEODRIVER: the tests, kmsdrm on a
-// console) is taken as it is.
 bool NoDisplayNamed() {
-#if defined(_WIN32) || defined(__APPLE__) || defined(__EMSCRIPTEN__) || defined(__ANDROID__)
-    return false;
-#else
     return !IsSet("SDL_VIDEODRIVER") && !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY");
-#endif
 }
+#endif
 
 } // namespace
 
