@@ -9,9 +9,10 @@ const cacheName = 'zorbathex-' + version;
 const files = [@FILES@];
 
 self.addEventListener('install', (event) => {
-  // Past any HTTP cache: the files must be this build's.
+  // Revalidated with the server: the files must be this build's, and one the page has just
+  // downloaded comes from the browser's HTTP cache instead of a second time.
   event.waitUntil(caches.open(cacheName).then((cache) =>
-    cache.addAll(files.map((f) => new Request(f, { cache: 'reload' })))));
+    cache.addAll(files.map((f) => new Request(f, { cache: 'no-cache' })))));
 });
 
 self.addEventListener('activate', (event) => {
