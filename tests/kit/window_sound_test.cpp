@@ -26,7 +26,7 @@ class WindowSound : public ::testing::Test {
             ASSERT_EQ(std::system(command.c_str()), 0) << command;
             std::filesystem::remove(wav);
         }
-        ASSERT_TRUE(kit::sdlBackend.start(false));
+        ASSERT_TRUE(kit::sdlBackend.start({.pauseOnFocusLoss = false, .replayDrives = true}));
     }
     void TearDown() override {
         kit::sdlBackend.stop();
