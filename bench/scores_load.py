@@ -98,7 +98,7 @@ verified = int(sql("SELECT count(*) FROM runs WHERE status = 'verified'")[0][0])
 
 # 10^6 names on the table, written straight into the database.
 fill = ("INSERT INTO best (name, score, level, frame, ship, date_ms, run) "
-        "SELECT 'name' || n, (n * 7919) %% 1000003, 1 + n %% 30, 1000, 'speed', n, n FROM %s")
+        "SELECT 'name' || n, (CAST(n AS BIGINT) * 7919) %% 1000003, 1 + n %% 30, 1000, 'speed', n, n FROM %s")
 if backend == "sqlite":
     sql(fill % ("(WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < %d) "
                 "SELECT n FROM s)" % rows))
