@@ -18,16 +18,22 @@ constexpr std::string_view Extension = ".replay";
 
 std::string KeptFileName(const Replay& session) {
     // 2026-12-14T20:31:07Z -> 20261214-203107: digits only, sortable, valid on every system.
-    std::string stamp;
+    // Built by appending alone: GCC 12 (mingw) warns falsely of an overlap in string::insert.
+    std::string name = "session-";
+    int digits = 0;
     for (const char c : session.date) {
         if (c >= '0' && c <= '9') {
-            stamp += c;
+            if (digits == 8) {
+                name += '-';
+            }
+            name += c;
+            ++digits;
         }
     }
-    if (stamp.size() > 8) {
-        stamp.insert(8, "-");
-    }
-    return "session-" + stamp + "-" + std::to_string(session.seed) + std::string(Extension);
+    name += '-';
+    name += std::to_string(session.seed);
+    name += Extension;
+    return name;
 }
 
 bool KeepSession(const std::filesystem::path& folder, const Replay& session) {
