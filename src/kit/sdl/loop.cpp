@@ -81,11 +81,17 @@ std::string WatchText() {
     std::string text = Paused() ? "PAUSED" : std::to_string(run.speed) + "x";
     const int listed = at.gamesListed;
     const int game = listed > 0 ? std::min(at.gamesOver + 1, listed) : at.gamesOver + 1;
-    text += "  game " + std::to_string(game);
+    // Appended piece by piece: GCC 12 (mingw) warns falsely of an overlap in "literal" + string.
+    text += "  game ";
+    text += std::to_string(game);
     if (listed > 0) {
-        text += "/" + std::to_string(listed);
+        text += '/';
+        text += std::to_string(listed);
     }
-    text += ", F " + std::to_string(at.frame) + " / " + std::to_string(at.frames);
+    text += ", F ";
+    text += std::to_string(at.frame);
+    text += " / ";
+    text += std::to_string(at.frames);
     return text;
 }
 
