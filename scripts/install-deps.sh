@@ -19,7 +19,7 @@ base=(
 # Each group adds what one kind of build or check needs.
 declare -A groups=(
     [windows]="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix wine64 xz-utils"
-    # emscripten and the node module it needs; xz-utils unpacks the SDL sources scripts/deps-web.sh
+    # emscripten and the node module it needs; xz-utils unpacks the SDL sources scripts/cross-deps.sh
     # builds; chromium for the browser test (npm is added below when missing); fonttools cuts the
     # font down for the page (sox, with libsox-fmt-base's Ogg Vorbis, compresses its music)
     [web]="emscripten node-acorn nodejs xz-utils chromium fonttools"

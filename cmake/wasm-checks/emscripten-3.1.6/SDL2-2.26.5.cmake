@@ -1,4 +1,4 @@
-# SDL2-2.26.5's configure checks as emscripten 3.1.6 answered them (written by scripts/deps-web.sh)
+# SDL2-2.26.5's configure checks as emscripten 3.1.6 answered them (written by scripts/cross-deps.sh)
 set(HAVE_ABS "1" CACHE INTERNAL "Have symbol abs")
 set(HAVE_ACOS "1" CACHE INTERNAL "Have symbol acos")
 set(HAVE_ACOSF "1" CACHE INTERNAL "Have symbol acosf")
