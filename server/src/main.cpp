@@ -377,6 +377,9 @@ int main(int argc, char** argv) {
         return app.exit(error);
     }
     signal(SIGPIPE, SIG_IGN);
+    // A file size limit (or a full disk's quota) fails the database's writes with an error the
+    // service answers with 503, instead of ending the process.
+    signal(SIGXFSZ, SIG_IGN);
     if (work->parsed()) {
         return Work(options);
     }

@@ -13,8 +13,10 @@ import os
 import random
 import re
 import shutil
+import resource
 import signal
 import socket
+import sqlite3
 import subprocess
 import sys
 import tempfile
@@ -69,10 +71,11 @@ def make_replay(seed, rules="1", keys="1 X\n6000 Z\n", fields=""):
 class Service:
     """One zorbathex-scores serve process on a free loopback port, its log in a file."""
 
-    def __init__(self, db, *args, game=True):
+    def __init__(self, db, *args, game=True, user=None):
         self.db = db
         self.args = list(args)
         self.game = game
+        self.user = user
         self.log_path = os.path.join(SCRATCH, "service%d.log" % random.getrandbits(32))
         self.start()
 
@@ -82,7 +85,8 @@ class Service:
         if self.game:
             command += ["--game", GAME, "--data", DATA]
         self.log = open(self.log_path, "a")
-        self.proc = subprocess.Popen(command, stdout=self.log, stderr=subprocess.STDOUT)
+        self.proc = subprocess.Popen(command, stdout=self.log, stderr=subprocess.STDOUT,
+                                     user=self.user)
         started = self.wait_for(r"listening on 127\.0\.0\.1:(\d+)", start=self.log_size())
         self.port = int(started.group(1))
 
@@ -561,6 +565,168 @@ class Faults(unittest.TestCase):
             status, answer = service.json("POST", "/v1/runs", body)
             self.assertEqual(status, 202, answer)
             self.assertEqual(service.finished(answer["id"])["status"], "verified")
+        finally:
+            service.stop()
+
+
+@unittest.skipUnless(BACKEND == "sqlite", "the SQLite file itself")
+class SqliteFileAway(unittest.TestCase):
+    """The table's file locked by another process, removed, renamed, read-only or on a full disk:
+    503 with the reason in the log, the service up throughout, every accepted run kept, and
+    service as usual once the file is back."""
+
+    UNAVAILABLE = "the database is unavailable; try again later"
+    OPEN = ("--rules", "1", "--no-time-check", "--address-burst", "100000", "--address-rate",
+            "100000", "--key-burst", "100000", "--key-rate", "100000")
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(dir=SCRATCH)
+        self.path = os.path.join(self.folder, "scores.db")
+
+    def start(self, user=None):
+        return Service("sqlite:" + self.path, *self.OPEN, game=False, user=user)
+
+    def assert_away(self, service, reason, calls):
+        """Each call answers 503, the log gives the reason, and the service still runs."""
+        mark = len(service.text())
+        for method, path, body in calls:
+            with self.subTest(method=method, path=path):
+                status, answer = service.request(method, path, body)
+                self.assertEqual((status, json.loads(answer)["error"]),
+                                 (503, self.UNAVAILABLE), path)
+        self.assertRegex(service.text()[mark:], r"database unavailable: sqlite: .*" + reason)
+        self.assertIsNone(service.proc.poll())
+
+    def assert_kept(self, service, runs):
+        """Every accepted run is there, with the replay it was sent with."""
+        for run_id, replay in runs:
+            status, answer = service.request("GET", "/v1/runs/%s/replay" % run_id)
+            self.assertEqual((status, answer.decode()), (200, replay), run_id)
+
+    def test_locked_by_another_process(self):
+        service = self.start()
+        try:
+            session = service.session()
+            body = {"token": session["token"], "name": "Lock", "key": KEY,
+                    "replay": make_replay(session["seed"], keys="1 -\n")}
+            holder = sqlite3.connect(self.path, isolation_level=None, timeout=0)
+            holder.execute("BEGIN IMMEDIATE")
+            try:
+                # Writers wait for the lock a while, then give up; readers go on.
+                self.assert_away(service, "database is locked",
+                                 [("POST", "/v1/runs", body), ("POST", "/v1/sessions", None)])
+                self.assertEqual(service.request("GET", "/v1/scores")[0], 200)
+            finally:
+                holder.rollback()
+                holder.close()
+            # The refused upload used nothing up: the same token is accepted now.
+            status, answer = service.json("POST", "/v1/runs", body)
+            self.assertEqual(status, 202, answer)
+            self.assert_kept(service, [(answer["id"], body["replay"])])
+        finally:
+            service.stop()
+
+    def test_renamed_away_and_back_then_removed(self):
+        service = self.start()
+        reads = [("GET", "/v1/scores", None), ("GET", "/", None)]
+        writes = [("POST", "/v1/sessions", None)]
+        try:
+            status, answer, body = service.submit(name="Kept", keys="1 -\n")
+            self.assertEqual(status, 202, answer)
+            kept = [(answer["id"], body["replay"])]
+            os.rename(self.path, self.path + ".moved")
+            self.assert_away(service, "was removed or replaced", writes)
+            self.assert_away(service, "is missing", reads)
+            os.rename(self.path + ".moved", self.path)
+            self.assert_kept(service, kept)
+            status, answer, body = service.submit(name="Kept", keys="1 -\n")
+            self.assertEqual(status, 202, answer)
+            kept.append((answer["id"], body["replay"]))
+
+            os.remove(self.path)
+            self.assert_away(service, "was removed or replaced", reads)
+            self.assert_away(service, "is missing", writes + reads)
+            self.assertFalse(os.path.exists(self.path), "an empty table made in its place")
+        finally:
+            service.stop()
+
+    def test_read_only_file(self):
+        # The owner of a read-only file may not write it, but root may: the service runs as
+        # nobody then.
+        user = None
+        if os.geteuid() == 0:
+            user = "nobody"
+            os.chmod(SCRATCH, 0o755)
+            shutil.chown(self.folder, user)
+        service = self.start(user)
+        try:
+            status, answer, body = service.submit(name="Read", keys="1 -\n")
+            self.assertEqual(status, 202, answer)
+            kept = [(answer["id"], body["replay"])]
+            # Found read-only while running: the file went away and came back so.
+            os.rename(self.path, self.path + ".moved")
+            self.assert_away(service, "was removed or replaced", [("GET", "/v1/scores", None)])
+            os.chmod(self.path + ".moved", 0o444)
+            os.rename(self.path + ".moved", self.path)
+            self.assert_away(service, "is read-only",
+                             [("GET", "/v1/scores", None), ("POST", "/v1/sessions", None)])
+            # Writable again: served without a restart.
+            os.chmod(self.path, 0o644)
+            status, answer, body = service.submit(name="Read", keys="1 -\n")
+            self.assertEqual(status, 202, answer)
+            kept.append((answer["id"], body["replay"]))
+            self.assert_kept(service, kept)
+        finally:
+            service.stop()
+        # Read-only at the start: a one-line reason, and no start.
+        os.chmod(self.path, 0o444)
+        started = subprocess.run([SCORES, "serve", "--db", "sqlite:" + self.path, "--listen",
+                                  "127.0.0.1:0", "--rules", "1"], capture_output=True, text=True,
+                                 user=user, timeout=DEADLINE)
+        self.assertEqual(started.returncode, 1)
+        self.assertEqual(started.stderr,
+                         "zorbathex-scores: sqlite: %s is read-only\n" % self.path)
+
+    def test_full_disk_loses_no_accepted_run(self):
+        # The service's file size limit stands for the disk: its log may grow 512 KiB more.
+        service = self.start()
+        try:
+            with sqlite3.connect(self.path) as connection:
+                connection.execute("PRAGMA wal_checkpoint(TRUNCATE)")
+            limit = os.path.getsize(self.path) + 512 * 1024
+            resource.prlimit(service.proc.pid, resource.RLIMIT_FSIZE,
+                             (limit, resource.RLIM_INFINITY))
+            kept, refused = [], None
+            for number in range(40):
+                session = service.request("POST", "/v1/sessions")
+                if session[0] != 201:
+                    refused = session
+                    break
+                seed = json.loads(session[1])["seed"]
+                replay = make_replay(seed, keys="1 -\n" * 25000)  # 100 KB
+                status, answer = service.request("POST", "/v1/runs", {
+                    "token": json.loads(session[1])["token"], "name": "Full%d" % number,
+                    "key": KEY, "replay": replay})
+                if status != 202:
+                    refused = status, answer
+                    break
+                kept.append((json.loads(answer)["id"], replay))
+            self.assertIsNotNone(refused, "the limit was never reached")
+            self.assertEqual((refused[0], json.loads(refused[1])["error"]),
+                             (503, self.UNAVAILABLE))
+            self.assertGreater(len(kept), 0)
+            self.assertRegex(service.text(), r"database unavailable: sqlite: .*(disk|I/O)")
+            self.assertEqual(service.request("GET", "/v1/scores")[0], 200)
+            self.assert_kept(service, kept)
+            # Room again: the next run is taken, and a restart finds every accepted one.
+            resource.prlimit(service.proc.pid, resource.RLIMIT_FSIZE,
+                             (resource.RLIM_INFINITY, resource.RLIM_INFINITY))
+            status, answer, body = service.submit(name="Room", keys="1 -\n")
+            self.assertEqual(status, 202, answer)
+            kept.append((answer["id"], body["replay"]))
+            self.assertEqual(service.stop(), 0)
+            service.start()
+            self.assert_kept(service, kept)
         finally:
             service.stop()
 

@@ -1,10 +1,15 @@
 // sqlite_store.cpp: the storage on one machine, in one SQLite file. Every call holds the
 // connection's lock and runs one transaction; writers take the file's write lock at BEGIN.
+// A file that goes away under the service (removed, replaced, read-only, its disk full) makes
+// calls fail with StoreUnavailable, and the connection is opened again at the next call, so the
+// service recovers by itself once the file is back.
 #include "store/store_common.h"
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <array>
 #include <mutex>
@@ -33,18 +38,25 @@ CREATE INDEX best_rank ON best (score DESC, date_ms ASC, run ASC);
 )sql",
 };
 
-bool Unavailable(int code) {
-    const int primary = code & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_IOERR ||
-           primary == SQLITE_CANTOPEN || primary == SQLITE_FULL || primary == SQLITE_READONLY;
-}
+// Set when a call on this thread failed on the file itself (not on another process's lock): its
+// connection is opened again at the next call. Reset and read under the store's lock.
+thread_local bool fileLost = false;
 
-[[noreturn]] void Fail(sqlite3* db, int code) {
-    const std::string message = std::string("sqlite: ") + sqlite3_errmsg(db);
-    if (Unavailable(code)) {
+[[noreturn]] void Throw(int code, const std::string& message) {
+    const int primary = code & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+        throw StoreUnavailable(message); // another process holds the file: wait and retry
+    }
+    if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL ||
+        primary == SQLITE_READONLY || primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT) {
+        fileLost = true;
         throw StoreUnavailable(message);
     }
     throw std::runtime_error(message);
+}
+
+[[noreturn]] void Fail(sqlite3* db, int code) {
+    Throw(code, std::string("sqlite: ") + sqlite3_errmsg(db));
 }
 
 // One prepared statement, its parameters bound by position from 1.
@@ -111,10 +123,7 @@ void Execute(sqlite3* db, const char* sql) {
     if (code != SQLITE_OK) {
         const std::string message = std::string("sqlite: ") + (error ? error : "error");
         sqlite3_free(error);
-        if (Unavailable(code)) {
-            throw StoreUnavailable(message);
-        }
-        throw std::runtime_error(message);
+        Throw(code, message);
     }
 }
 
@@ -154,21 +163,8 @@ std::vector<Game> ReadGames(sqlite3* db, std::int64_t run) {
 
 class SqliteStore : public Store {
   public:
-    explicit SqliteStore(const std::string& path) {
-        const int code = sqlite3_open_v2(path.c_str(), &db_,
-                                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (code != SQLITE_OK) {
-            const std::string message =
-                "cannot open " + path + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
-            sqlite3_close(db_);
-            throw std::runtime_error(message);
-        }
-        // Several processes share the file: readers never wait for the writer, and a writer
-        // waits a while for another before giving up with "busy".
-        sqlite3_busy_timeout(db_, 5000);
-        Execute(db_, "PRAGMA journal_mode = WAL");
-        Execute(db_, "PRAGMA synchronous = NORMAL");
-        Migrate();
+    explicit SqliteStore(std::string path) : path_(std::move(path)) {
+        Open(SQLITE_OPEN_CREATE);
     }
     ~SqliteStore() override {
         sqlite3_close(db_);
@@ -176,7 +172,7 @@ class SqliteStore : public Store {
 
     void IssueToken(const std::string& token, std::uint64_t seed, std::int64_t issuedMs,
                     std::int64_t expiresMs) override {
-        std::lock_guard lock(mutex_);
+        const Guard guard(*this);
         Transaction transaction(db_);
         // Tokens a day past their expiry are of no more use to anybody.
         Statement purge(db_, "DELETE FROM tokens WHERE expires_ms < ?");
@@ -188,7 +184,7 @@ class SqliteStore : public Store {
     }
 
     SubmitResult SubmitRun(const NewRun& run, const JudgeToken& judge) override {
-        std::lock_guard lock(mutex_);
+        const Guard guard(*this);
         Transaction transaction(db_);
         Statement owner(db_, "SELECT key_hash FROM names WHERE name = ?");
         owner.Bind(1, run.name);
@@ -233,7 +229,7 @@ class SqliteStore : public Store {
 
     std::optional<ClaimedRun> ClaimRun(const std::string& rules, std::int64_t nowMs,
                                        std::int64_t claimUntilMs) override {
-        std::lock_guard lock(mutex_);
+        const Guard guard(*this);
         Transaction transaction(db_);
         // The write lock is held from BEGIN, so no other process picks the same row meanwhile.
         Statement pick(db_, "SELECT id, replay, attempts FROM runs WHERE status = 'queued' AND "
@@ -257,7 +253,7 @@ class SqliteStore : public Store {
 
     bool ExtendClaim(std::int64_t id, const std::string& claim,
                      std::int64_t claimUntilMs) override {
-        std::lock_guard lock(mutex_);
+        const Guard guard(*this);
         Transaction transaction(db_);
         Statement extend(db_, "UPDATE runs SET claim_until = ? WHERE id = ? AND claim = ? AND "
                               "status = 'queued' RETURNING id");
@@ -273,7 +269,7 @@ class SqliteStore : public Store {
     bool FinishRun(std::int64_t id, const std::string& claim, bool verified,
                    const std::string& reason, const std::vector<Game>& games,
                    std::int64_t nowMs) override {
-        std::lock_guard lock(mutex_);
+        const Guard guard(*this);
         Transaction transaction(db_);
         Statement finish(db_, "UPDATE runs SET status = ?, reason = ?, finished_ms = ?, "
                               "claim = NULL, claim_until = NULL "
@@ -327,7 +323,7 @@ class SqliteStore : public Store {
     }
 
     std::optional<RunView> GetRun(std::int64_t id) override {
-        std::lock_guard lock(mutex_);
+        const Guard guard(*this);
         Execute(db_, "BEGIN");
         struct End {
             sqlite3* db;
@@ -353,7 +349,7 @@ class SqliteStore : public Store {
     }
 
     std::optional<std::string> GetReplay(std::int64_t id) override {
-        std::lock_guard lock(mutex_);
+        const Guard guard(*this);
         Statement run(db_, "SELECT replay FROM runs WHERE id = ?");
         run.Bind(1, id);
         if (!run.Step()) {
@@ -363,7 +359,7 @@ class SqliteStore : public Store {
     }
 
     std::vector<ScoreRow> GetScores(std::int64_t limit, std::int64_t offset) override {
-        std::lock_guard lock(mutex_);
+        const Guard guard(*this);
         Statement page(db_, "SELECT name, score, level, frame, ship, date_ms, run FROM best "
                             "ORDER BY score DESC, date_ms ASC, run ASC LIMIT ? OFFSET ?");
         page.Bind(1, limit).Bind(2, offset);
@@ -386,20 +382,89 @@ class SqliteStore : public Store {
     }
 
   private:
+    // Holds the connection's lock for one call, and opens the connection again first when the
+    // last call lost the file. A file at the path that is no longer the one open (removed,
+    // renamed, replaced) fails the call and is opened again at the next.
+    class Guard {
+      public:
+        explicit Guard(SqliteStore& store) : store_(store), lock_(store.mutex_) {
+            fileLost = false;
+            int moved = 0;
+            if (store_.db_ != nullptr && !store_.lost_ &&
+                sqlite3_file_control(store_.db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) ==
+                    SQLITE_OK &&
+                moved == 0) {
+                return;
+            }
+            if (moved != 0) {
+                store_.lost_ = true;
+                throw StoreUnavailable("sqlite: " + store_.path_ + " was removed or replaced");
+            }
+            store_.Reopen();
+        }
+        ~Guard() {
+            store_.lost_ = store_.lost_ || fileLost;
+        }
+        Guard(const Guard&) = delete;
+        Guard& operator=(const Guard&) = delete;
+
+      private:
+        SqliteStore& store_;
+        std::lock_guard<std::mutex> lock_;
+    };
+
+    // A read-only file is not opened at all: SQLite would make its log and index files read-only
+    // too, and they would keep the table read-only after the file is writable again.
+    void Open(int flags) {
+        if (faccessat(AT_FDCWD, path_.c_str(), F_OK, 0) == 0 &&
+            faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0) {
+            throw StoreUnavailable("sqlite: " + path_ + " is read-only");
+        }
+        sqlite3* db = nullptr;
+        const int code =
+            sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | flags, nullptr);
+        if (code != SQLITE_OK) {
+            const std::string message =
+                "sqlite: cannot open " + path_ + ": " + (db ? sqlite3_errmsg(db) : "out of memory");
+            sqlite3_close(db);
+            Throw(code, message);
+        }
+        db_ = db;
+        lost_ = false;
+        // Several processes share the file: readers never wait for the writer, and a writer
+        // waits a while for another before giving up with "busy". An accepted run is on the
+        // disk before the client hears so: FULL syncs the log at each commit.
+        sqlite3_busy_timeout(db_, 5000);
+        try {
+            Execute(db_, "PRAGMA journal_mode = WAL");
+            Execute(db_, "PRAGMA synchronous = FULL");
+            Migrate();
+        } catch (...) {
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw;
+        }
+    }
+
+    // Never creates the file: one removed stays unavailable until it is back.
+    void Reopen() {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        lost_ = true;
+        if (faccessat(AT_FDCWD, path_.c_str(), F_OK, 0) != 0) {
+            throw StoreUnavailable("sqlite: " + path_ + " is missing");
+        }
+        Open(0);
+    }
+
+    // Writes only when a migration is due.
     void Migrate() {
+        if (SchemaVersion() == std::int64_t(Migrations.size())) {
+            return;
+        }
         Transaction transaction(db_);
         Execute(db_, "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
-        std::int64_t version = 0;
-        {
-            Statement current(db_, "SELECT max(version) FROM schema_version");
-            current.Step();
-            version = current.IsNull(0) ? 0 : current.Int(0);
-        }
-        if (version > std::int64_t(Migrations.size())) {
-            throw std::runtime_error("the database's schema version " + std::to_string(version) +
-                                     " is newer than this program's");
-        }
-        for (std::size_t next = std::size_t(version); next < Migrations.size(); ++next) {
+        for (auto next = std::size_t(SchemaVersion()); next < Migrations.size(); ++next) {
             Execute(db_, Migrations[next]);
             Statement done(db_, "INSERT INTO schema_version (version) VALUES (?)");
             done.Bind(1, std::int64_t(next + 1)).Step();
@@ -407,8 +472,28 @@ class SqliteStore : public Store {
         transaction.Commit();
     }
 
+    // 0 before the first migration.
+    std::int64_t SchemaVersion() {
+        Statement exists(db_, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND "
+                              "name = 'schema_version'");
+        exists.Step();
+        if (exists.Int(0) == 0) {
+            return 0;
+        }
+        Statement current(db_, "SELECT max(version) FROM schema_version");
+        current.Step();
+        const std::int64_t version = current.IsNull(0) ? 0 : current.Int(0);
+        if (version > std::int64_t(Migrations.size())) {
+            throw std::runtime_error("the database's schema version " + std::to_string(version) +
+                                     " is newer than this program's");
+        }
+        return version;
+    }
+
+    std::string path_;
     std::mutex mutex_;
     sqlite3* db_ = nullptr;
+    bool lost_ = false; // open the connection again at the next call
 };
 
 } // namespace

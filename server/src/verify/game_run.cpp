@@ -29,6 +29,7 @@ constexpr uid_t Nobody = 65534;
 [[noreturn]] void StartGame(const char* game, const char* folder, int out, int err,
                             const GameLimits& limits, bool dropToNobody, char* const* env) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    signal(SIGXFSZ, SIG_DFL); // the worker ignores it; past its file size limit the game ends
     setpgid(0, 0);
     const int nothing = open("/dev/null", O_RDONLY);
     dup2(nothing, 0);
