@@ -15,6 +15,8 @@ base=(
     # the scores service (server/): Boost 1.81 for Beast and JSON (1.74, the default, has no
     # JSON), SQLite, and PostgreSQL's client library and server (its tests start a cluster)
     libboost1.81-dev libboost-json1.81-dev libsqlite3-dev libpq-dev postgresql
+    # the game's requests to the scores service on Linux
+    libcurl4-openssl-dev
 )
 # Each group adds what one kind of build or check needs.
 declare -A groups=(
