@@ -95,7 +95,8 @@ TEST(Page, EscapesEveryPlayersText) {
     EXPECT_EQ(page.find("<script>"), std::string::npos);
     EXPECT_NE(page.find("&lt;script&gt;"), std::string::npos);
     EXPECT_NE(page.find("s&quot;x"), std::string::npos);
-    EXPECT_NE(page.find("/web/index.html?replay=/v1/runs/7/replay"), std::string::npos);
+    EXPECT_NE(page.find("<a href=\"/v1/runs/7/replay\">"), std::string::npos);
+    EXPECT_NE(page.find("<a href=\"/web/\">"), std::string::npos);
     EXPECT_EQ(TablePage({{1, "a", {5, 2, 9, "s"}, 0, 7}}, 0, false).find("/web/"),
               std::string::npos);
 }

@@ -38,7 +38,12 @@ table{border-collapse:collapse}td,th{padding:.2em .8em;text-align:right}
 td.name{text-align:left}a{color:#8cf}</style></head><body>
 <h1>ZORBATHEX scores</h1>
 <p>Every score here was found by replaying the run with the game's own code.</p>
-<table><thead><tr><th>Rank</th><th>Name</th><th>Score</th><th>Level</th><th>Ship</th><th>Date</th><th>Run</th></tr></thead><tbody>
+)";
+    if (web) {
+        page += "<p><a href=\"/web/\">Play in the browser</a></p>\n";
+    }
+    page +=
+        R"(<table><thead><tr><th>Rank</th><th>Name</th><th>Score</th><th>Level</th><th>Ship</th><th>Date</th><th>Run</th></tr></thead><tbody>
 )";
     for (const ScoreRow& row : rows) {
         const std::string run = std::to_string(row.run);
@@ -46,11 +51,7 @@ td.name{text-align:left}a{color:#8cf}</style></head><body>
                 HtmlEscape(row.name) + "</td><td>" + std::to_string(row.game.score) + "</td><td>" +
                 std::to_string(row.game.level) + "</td><td>" + HtmlEscape(row.game.ship) +
                 "</td><td>" + IsoDate(row.dateMs).substr(0, 10) + "</td><td><a href=\"/v1/runs/" +
-                run + "/replay\">replay</a>";
-        if (web) {
-            page += " <a href=\"/web/index.html?replay=/v1/runs/" + run + "/replay\">watch</a>";
-        }
-        page += "</td></tr>\n";
+                run + "/replay\">replay</a></td></tr>\n";
     }
     page += "</tbody></table>\n";
     if (rows.empty()) {

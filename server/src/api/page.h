@@ -7,6 +7,6 @@
 #include <string>
 #include <vector>
 
-// Every text from a player is escaped; with web, each row links to its replay in the web build.
+// Every text from a player is escaped; with web, the page links the web build served beside it.
 std::string TablePage(const std::vector<ScoreRow>& rows, std::int64_t offset, bool web);
 std::string HtmlEscape(const std::string& text);
