@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 cmake --preset release >/dev/null
 cmake --build --preset release --target zorbathex bench_update bench_window minimal_sdl \
-    first_picture first_present >/dev/null
+    first_picture first_present net_stall >/dev/null
 bin=$root/build-release
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -129,6 +129,12 @@ WINDOW
     row "  ratio game / plain" "$(ratio game_start.txt plain_start.txt)" ""
     row "windowed peak RSS (MB)" "$(awk '{ printf "%.1f", $1 / 1024 }' rss.txt)" "<= 120"
 fi
+
+# --- a stalled scores service (never answers) against no request: Frames' lateness, side by side
+"$bin/bench/net_stall" 20 > stall.txt
+stall() { awk -F', ' -v c="$1" '$1 == c { print $3 }' stall.txt; }
+row "Frame start late p50/p99/max us, no request" "$(stall "no request")" ""
+row "  the same with a stalled service" "$(stall "stalled service")" "within the first's"
 
 printf '| %-44s | %14s | %-22s |\n' "measure" "value" "target"
 printf '|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..46})" "$(printf -- '-%.0s' {1..16})" "$(printf -- '-%.0s' {1..24})"
