@@ -4,6 +4,7 @@
 
 #include "audio/music_state.h"
 #include "audio/sound_bank.h"
+#include "shared/fresh.h"
 
 #include <cstddef>
 
@@ -40,6 +41,10 @@ void StartBandTrack(int track, MusicPhase band) {
 }
 
 } // namespace
+
+void ForgetMusic() {
+    MakeFresh(musicState);
+}
 
 void ResetMusic() {
     phase = Idle;

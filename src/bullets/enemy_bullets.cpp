@@ -7,6 +7,7 @@
 #include "bullets/enemy_bullets_state.h"
 #include "hit/hit_registry.h"
 #include "kit/kit.h"
+#include "shared/fresh.h"
 #include "shared/slot_pool.h"
 
 #include <array>
@@ -14,6 +15,10 @@
 #include <numbers>
 
 EnemyBulletsState enemyBulletState;
+
+void ForgetEnemyBullets() {
+    MakeFresh(enemyBulletState);
+}
 
 namespace {
 

@@ -12,3 +12,6 @@ void SpawnEnemyBullet(BulletKind kind, int image, double x, double y, double mot
 void FireBulletPattern(double x, double y, int movementKind, int firePattern, int level);
 void UpdateEnemyBullets(); // once per play Frame
 void DrawEnemyBullets();   // once per drawn Frame
+
+// A new session: the module as at program start, what outlives a reset included.
+void ForgetEnemyBullets();

@@ -7,6 +7,7 @@
 #include "effects/effects_state.h"
 #include "hit/hit_registry.h"
 #include "kit/kit.h"
+#include "shared/fresh.h"
 #include "shared/slot_pool.h"
 
 #include <array>
@@ -14,6 +15,10 @@
 #include <numbers>
 
 ExShotsState exShotState;
+
+void ForgetExShots() {
+    MakeFresh(exShotState);
+}
 
 void LoadExShots() {
     exShotState.exShotImage = kit::LoadGraph(data_files::Shot);

@@ -11,3 +11,6 @@ void SpawnExShot(ExShotKind kind, double x, double y, double vx, double upSpeed,
 // Once per play Frame: moves, publishes group ExShots, tests the invaders, removes leavers.
 void UpdateExShots();
 void DrawExShots();
+
+// A new session: the module as at program start, what outlives a reset included.
+void ForgetExShots();

@@ -6,11 +6,16 @@
 #include "audio/sound_bank.h"
 #include "effects/effects_state.h"
 #include "kit/kit.h"
+#include "shared/fresh.h"
 #include "shared/slot_pool.h"
 
 #include <array>
 
 ExplosionsState explosionState;
+
+void ForgetExplosions() {
+    MakeFresh(explosionState);
+}
 
 void LoadExplosionImages() {
     explosionState.explosionImages[0] = kit::LoadGraph(data_files::Explosions[0]);

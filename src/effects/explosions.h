@@ -8,3 +8,6 @@ void LoadExplosionImages(); // every reset; the pool itself is never cleared
 void SpawnExplosion(ExplosionKind kind, double x, double y);
 void UpdateExplosions(); // once per play Frame: ages each explosion, 30 updates in all
 void DrawExplosions();   // bursts unscaled, sparks at 30 % size
+
+// A new session: the module as at program start, what outlives a reset included.
+void ForgetExplosions();

@@ -6,6 +6,7 @@
 #include "effects/effects_state.h"
 #include "hit/hit_registry.h"
 #include "kit/kit.h"
+#include "shared/fresh.h"
 #include "shared/slot_pool.h"
 
 #include <array>
@@ -13,6 +14,10 @@
 #include <numbers>
 
 GunShotsState gunShotState;
+
+void ForgetGunShots() {
+    MakeFresh(gunShotState);
+}
 
 void LoadGunShots() {
     gunShotState.gunShotImage = kit::LoadGraph(data_files::Shot);

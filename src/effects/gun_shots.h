@@ -10,3 +10,6 @@ void DrawGunShots();
 // The shots that left the field since the last call; the ship takes them at the start of its
 // update.
 int TakeMisses();
+
+// A new session: the module as at program start, what outlives a reset included.
+void ForgetGunShots();

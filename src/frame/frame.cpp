@@ -47,6 +47,23 @@ void StartGame() {
     ResetMusic();
 }
 
+void StartSession() {
+    ForgetHeldKeys();
+    ForgetGameRecord();
+    ForgetHitRegistry();
+    ForgetHud();
+    ForgetExplosions();
+    ForgetPlayer();
+    ForgetEnemyBullets();
+    ForgetInvaders();
+    ForgetScenery();
+    ForgetGunShots();
+    ForgetExShots();
+    ForgetMusic();
+    frameState = {};
+    StartGame();
+}
+
 void RunFrame() {
     UpdateFrame();
     if (kit::DrawingSeen()) {
@@ -80,6 +97,7 @@ void UpdateFrame() {
             return;
         }
         gameState = GameState::Play; // play starts in this same Frame
+        kit::ShowingTitle(false);
     }
     SpawnScenery();
     MoveScenery();
@@ -112,6 +130,7 @@ void UpdateFrame() {
 void ResetGame() {
     ClearHitRegistry();
     frameState.game = {}; // on the title
+    kit::ShowingTitle(true);
     LoadHud();
     LoadExplosionImages();
     LoadPlayer();

@@ -7,7 +7,10 @@ enum class GameState { Title = 0, Play = 1 };
 
 // The game as the platform's loop sees it (kit::RunLoop).
 void StartGame(); // the first full reset and the sound bank, once the kit has started
-void RunFrame();  // one Frame: the update pass, then the title or the play draw pass
+// Another session in the running program, after kit::Restart: every module as at program start,
+// what outlives a reset included, then StartGame.
+void StartSession();
+void RunFrame(); // one Frame: the update pass, then the title or the play draw pass
 
 void UpdateFrame(); // once per Frame: key counters, state machine, module updates
 void DrawFrame();   // the title or the play draw pass, by the state the update left

@@ -68,9 +68,59 @@ void KeepAfterGameOver(const kit::GameResult&) {
     }
 }
 
+// A new session played from the keyboard, recorded from its first Frame.
+void NewSession(std::uint64_t seed) {
+    session.seed = seed;
+    session.date = kit::UtcNow();
+    session.games.clear();
+    session.runs.clear();
+}
+
+// The session so far, when it holds a game: it ends here, so the Frames since its last game over
+// go too. Kept once: its games are forgotten.
+void KeepEndedSession() {
+    if (!keptFolder.empty() && !session.games.empty()) {
+        kit::KeepSession(keptFolder, session);
+    }
+    session.games.clear();
+}
+
+// The replay the player watches in the window, chosen in the replay browser.
+kit::Replay watched;
+
+bool WatchReplay(const std::string& path, std::string& error) {
+    auto parsed = kit::ReadReplayFile(path, error);
+    if (parsed) {
+        error = kit::CheckRules(*parsed, RulesVersion, path);
+    }
+    if (!error.empty()) {
+        return false;
+    }
+    KeepEndedSession();
+    watched = std::move(*parsed);
+    kit::Setup setup;
+    setup.seed = watched.seed;
+    setup.replay = &watched;
+    kit::Restart(setup);
+    StartSession();
+    return true;
+}
+
+void PlayAgain() {
+    KeepEndedSession();
+    NewSession(ClockSeed());
+    kit::Setup setup;
+    setup.seed = session.seed;
+    setup.record = &session;
+    setup.gameOver = KeepAfterGameOver;
+    kit::Restart(setup);
+    StartSession();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    const auto sessionStart = std::filesystem::file_time_type::clock::now();
     kit::PreparePlatform(argc, argv);
     int exitCode = 0;
     const std::optional<Options> options = ParseOptions(argc, argv, exitCode);
@@ -120,13 +170,18 @@ int main(int argc, char** argv) {
     }
     if (fromKeyboard) {
         session.version = 2;
-        session.seed = setup.seed;
         session.rules = RulesVersion;
-        session.date = kit::UtcNow();
+        NewSession(setup.seed);
         session.runs.reserve(4096);
         session.games.reserve(64);
         setup.record = &session;
         setup.gameOver = KeepAfterGameOver;
+        // Another session may start in the window: a kept replay watched, then play again. Not
+        // with --record, whose file holds the one session.
+        if (options->record.empty()) {
+            setup.watchReplay = WatchReplay;
+            setup.playAgain = PlayAgain;
+        }
     }
 
     if (!kit::FindDataFolder()) {
@@ -158,17 +213,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (fromKeyboard && kit::KeepReplays() && !kit::PrefFolder().empty()) {
-        keptFolder = kit::PrefFolder() / "replays";
+        keptFolder = kit::KeptFolder();
         session.name = kit::PlayerName();
+        // Temporaries a crash left while keeping a session; a copy writing now is newer.
+        kit::SweepKeptTemporaries(keptFolder, sessionStart);
     }
     StartGame();
     kit::RunLoop(RunFrame);
     kit::WaitKey();
     kit::End();
     // Once more at exit, with the Frames since the last game over.
-    if (!keptFolder.empty() && !session.games.empty()) {
-        kit::KeepSession(keptFolder, session);
-    }
+    KeepEndedSession();
 
     // Every write of the trace and its closing are checked: a trace cut short is a failure.
     bool traced = kit::FlushTrace();

@@ -4,6 +4,8 @@
 // entry: each candidate gets the same exact test, and the sums are of whole numbers.
 #include "hit/hit_registry.h"
 
+#include "shared/fresh.h"
+
 #include <algorithm>
 
 namespace hit_detail {
@@ -132,6 +134,11 @@ template <typename Hit> void Overlaps(int g, const Box& box, Hit hit) {
 }
 
 } // namespace
+
+void ForgetHitRegistry() {
+    MakeFresh(hit_detail::groups);
+    MakeFresh(grids);
+}
 
 void ClearHitRegistry() {
     for (GroupTable& t : hit_detail::groups) {

@@ -12,6 +12,8 @@ constexpr int HitEntries = 200;
 
 // Zeroes every entry and sizes the groups to their pools (1, 120, 100, 200, 200).
 void ClearHitRegistry();
+// A new session: the tables and their grids as at program start (every reset clears them then).
+void ForgetHitRegistry();
 // Stores one entry; the index is the object's slot in its pool.
 inline void SetEntry(HitGroup group, int index, int x, int y, bool present, int value);
 // Sum of the values of present entries strictly inside the box around (x, y).

@@ -10,6 +10,7 @@
 #include "invaders/invader.h"
 #include "invaders/invaders_state.h"
 #include "kit/kit.h"
+#include "shared/fresh.h"
 #include "shared/game_record.h"
 #include "shared/slot_pool.h"
 
@@ -17,6 +18,10 @@
 #include <array>
 
 InvadersState invaderState;
+
+void ForgetInvaders() {
+    MakeFresh(invaderState);
+}
 
 namespace {
 

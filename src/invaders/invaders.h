@@ -8,3 +8,6 @@ void UpdateInvaders(); // every play Frame, after the enemy bullets and before t
 void DrawInvaders();   // the invaders and the level panel
 // The invaders destroyed since the last call; the ship takes them at the start of its update.
 int TakeKills();
+
+// A new session: the module as at program start, what outlives a reset included.
+void ForgetInvaders();

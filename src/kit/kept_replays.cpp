@@ -14,12 +14,37 @@ namespace {
 
 constexpr std::string_view Extension = ".replay";
 
+constexpr std::string_view Prefix = "session-";
+
+// session-20261214-103107-3107.replay.4242.tmp: the temporary of ReplaceFile, by process.
+bool IsKeptTemporary(const std::string& name) {
+    const std::string_view suffix = ".tmp";
+    if (name.size() <= Prefix.size() + suffix.size() || name.rfind(Prefix, 0) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return false;
+    }
+    const std::string_view stem(name.data(), name.size() - suffix.size());
+    const std::size_t dot = stem.rfind('.');
+    if (dot == std::string_view::npos || dot + 1 == stem.size() ||
+        stem.find_first_not_of("0123456789", dot + 1) != std::string_view::npos) {
+        return false;
+    }
+    const std::string_view replay = stem.substr(0, dot);
+    return replay.size() > Extension.size() &&
+           replay.substr(replay.size() - Extension.size()) == Extension;
+}
+
 } // namespace
+
+std::filesystem::path KeptFolder() {
+    const std::filesystem::path& prefs = PrefFolder();
+    return prefs.empty() ? prefs : prefs / "replays";
+}
 
 std::string KeptFileName(const Replay& session) {
     // 2026-12-14T20:31:07Z -> 20261214-203107: digits only, sortable, valid on every system.
     // Built by appending alone: GCC 12 (mingw) warns falsely of an overlap in string::insert.
-    std::string name = "session-";
+    std::string name(Prefix);
     int digits = 0;
     for (const char c : session.date) {
         if (c >= '0' && c <= '9') {
@@ -103,6 +128,33 @@ void PruneKeptSessions(const std::filesystem::path& folder) {
             std::filesystem::remove(sessions[i].path, error);
         }
     }
+}
+
+bool RemoveKeptSession(const std::filesystem::path& file) {
+    std::error_code error;
+    const bool removed = std::filesystem::remove(file, error) && !error;
+    if (removed) {
+        KeepPlayerFiles();
+    }
+    return removed;
+}
+
+int SweepKeptTemporaries(const std::filesystem::path& folder,
+                         std::filesystem::file_time_type before) {
+    int removed = 0;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code fileError;
+        if (!IsKeptTemporary(it->path().filename().string()) || !it->is_regular_file(fileError)) {
+            continue;
+        }
+        const auto written = std::filesystem::last_write_time(it->path(), fileError);
+        if (!fileError && written < before && std::filesystem::remove(it->path(), fileError)) {
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 } // namespace kit

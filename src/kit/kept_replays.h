@@ -26,6 +26,9 @@ struct BestGame {
     ReplayGame game;
 };
 
+// replays/ in the player's folder; empty when there is none (a verification run).
+std::filesystem::path KeptFolder();
+
 // The folder's name for a session: its start date and seed, so names sort from oldest to newest.
 std::string KeptFileName(const Replay& session);
 
@@ -43,5 +46,14 @@ std::vector<BestGame> BestGames(const std::vector<KeptSession>& sessions);
 
 // Removes every session but the KeptNewest newest and those holding a best game.
 void PruneKeptSessions(const std::filesystem::path& folder);
+
+// Removes one kept session the player chose; false when it could not be removed.
+bool RemoveKeptSession(const std::filesystem::path& file);
+
+// Removes the temporary files a crash left while a session was being kept (the game's own:
+// session-*.replay.<process>.tmp) that are older than `before`, the start of the running session:
+// a copy of the game writing now is left alone. How many were removed.
+int SweepKeptTemporaries(const std::filesystem::path& folder,
+                         std::filesystem::file_time_type before);
 
 } // namespace kit

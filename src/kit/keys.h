@@ -44,6 +44,7 @@ enum class Command {
     Faster,    // doubles it, up to 16x
     StepFrame, // while paused, one Frame on
     NextGame,  // on to the next game's title
+    Replays,   // on the title: the replay browser
 };
 
 // The platform's own keys, which never reach the game. By SDL's name of the key's symbol, so that
@@ -77,6 +78,8 @@ inline constexpr PlatformKey PlatformKeys[] = {
     {Command::StepFrame, "", "X", false, "x"},
     {Command::NextGame, "N", "N"},
     {Command::NextGame, "", "Y", false, "y"},
+    {Command::Replays, "L", "L"},
+    {Command::Replays, "", "right stick press", false, "rightstick"},
 };
 
 // One line of the controls as the help and the pause screen list them: the logical keys
@@ -107,6 +110,9 @@ inline constexpr ControlLine ControlLines[] = {
     {0, 0, Command::StepFrame, "", "watching a replay, paused: one Frame on", "replay: a Frame"},
     {0, 0, Command::NextGame, "", "watching a replay: on to the next game's title",
      "replay: next game"},
+    {0, 0, Command::Replays, "",
+     "on the title: the replay browser (kept sessions, the top ten); Esc returns",
+     "title: replays"},
 };
 
 // The name of each logical key's binding.

@@ -42,11 +42,14 @@ struct Run {
     const Replay* replay = nullptr;
     Replay* record = nullptr;
     void (*gameOver)(const GameResult&) = nullptr; // Setup::gameOver
+    bool (*watchReplay)(const std::string&, std::string&) = nullptr;
+    void (*playAgain)() = nullptr;
     ReplayCursor cursor{noReplay};
     std::optional<GameResult> pendingGameOver{}; // for gameOver, after its Frame
     std::uint64_t frameNumber = 0;
     std::uint64_t replayFrames = 0; // the replay's Frames in all
     int gamesOver = 0;
+    bool title = true; // ShowingTitle
     Rgb background{};
     int fontSize = 16;
     std::array<std::uint8_t, 256> keys{};
@@ -54,6 +57,9 @@ struct Run {
     std::array<Loaded, MaxSounds> sounds{};
     int imageCount = 0;
     int soundCount = 0;
+    // After a Restart: the next of the sounds loaded so far, in their order, whose handle a load
+    // of the same path takes again (the first session's loads reuse nothing).
+    int soundReloads = MaxSounds;
     void (*gameFrame)() = nullptr; // RunLoop's Frame
 };
 
@@ -104,21 +110,69 @@ void TakeKeys() {
 
 } // namespace
 
-bool Start(const Setup& setup) {
-    run = {.backend = setup.backend,
-           .replay = setup.replay,
-           .record = setup.record,
-           .gameOver = setup.gameOver,
-           .cursor = ReplayCursor(setup.replay != nullptr ? *setup.replay : noReplay)};
-    trace.Open(setup.trace);
+namespace {
+
+// What Start and Restart both set: the session's keys, record, hook and seed, from Frame 0.
+void BeginSession(const Setup& setup) {
+    run.replay = setup.replay;
+    run.record = setup.record;
+    run.gameOver = setup.gameOver;
+    run.cursor = ReplayCursor(setup.replay != nullptr ? *setup.replay : noReplay);
+    run.pendingGameOver.reset();
+    run.frameNumber = 0;
+    run.replayFrames = 0;
+    run.gamesOver = 0;
+    run.background = {};
+    run.fontSize = 16;
+    run.keys.fill(0);
     if (run.replay != nullptr) {
         for (const ReplayRun& replayRun : run.replay->runs) {
             run.replayFrames += replayRun.count;
         }
     }
     SeedRandom(setup.seed);
+}
+
+} // namespace
+
+bool Start(const Setup& setup) {
+    run = {
+        .backend = setup.backend, .watchReplay = setup.watchReplay, .playAgain = setup.playAgain};
+    trace.Open(setup.trace);
+    BeginSession(setup);
     return run.backend->start(
         {.pauseOnFocusLoss = run.replay == nullptr, .replayDrives = run.replay != nullptr});
+}
+
+void Restart(const Setup& setup) {
+    trace.Flush();
+    for (int i = 0; i < run.soundCount; ++i) {
+        run.backend->stopSound(run.sounds[std::size_t(i)].backendId); // never traced
+    }
+    run.soundReloads = 0;
+    BeginSession(setup);
+}
+
+bool ReplayUsedUp() {
+    return run.replay != nullptr && run.cursor.Done();
+}
+
+bool SessionsSwitch() {
+    return run.watchReplay != nullptr && run.playAgain != nullptr;
+}
+
+bool WatchReplay(const std::string& path, std::string& error) {
+    if (!SessionsSwitch()) {
+        error = "no replay can be watched here";
+        return false;
+    }
+    return run.watchReplay(path, error);
+}
+
+void PlayAgain() {
+    if (SessionsSwitch()) {
+        run.playAgain();
+    }
 }
 
 void End() {
@@ -283,6 +337,10 @@ void DrawFormatText(int x, int y, Rgb colour, const char* format, ...) {
 }
 
 SoundHandle LoadSound(const char* path) {
+    if (run.soundReloads < run.soundCount &&
+        run.sounds[std::size_t(run.soundReloads)].path == path) {
+        return run.soundReloads++;
+    }
     if (run.soundCount >= MaxSounds) {
         return -1;
     }
@@ -327,6 +385,14 @@ void GameOver(int score, int level, const char* ship) {
         run.record->games.push_back({number, score, level, run.frameNumber, ship});
     }
     run.pendingGameOver = result;
+}
+
+void ShowingTitle(bool title) {
+    run.title = title;
+}
+
+bool TitleShown() {
+    return run.title;
 }
 
 ReplayPosition CurrentReplayPosition() {

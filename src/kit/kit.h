@@ -50,5 +50,8 @@ int Random(int n);
 // records (the replay's header, a verification run). Changes nothing the game sees and is never
 // traced. ship: the ship type's name, normal, danmaku, speed or snyper.
 void GameOver(int score, int level, const char* ship);
+// The title shows (at every reset) or a game is played: for the platform's menu, which offers
+// Play on the title. Changes nothing the game sees and is never traced.
+void ShowingTitle(bool title);
 
 } // namespace kit

@@ -27,10 +27,31 @@ struct Setup {
     // Called after the Frame of each game over, outside the game's update; the recorded replay
     // gets the game in its header at once.
     void (*gameOver)(const GameResult& result) = nullptr;
+    // How the front starts another session (Restart, then the game's StartSession) when the
+    // player asks in the window, between two Frames; nullptr where nobody may (a replay or a
+    // recording given on the command line, a headless run). Kept by Restart.
+    // Watches the replay file at path from Frame 1; false, with one line in error, when it cannot
+    // be played (unreadable, malformed, other rules): the session playing goes on.
+    bool (*watchReplay)(const std::string& path, std::string& error) = nullptr;
+    // A new session played from the keyboard, on the title (after watching, or to start over).
+    void (*playAgain)() = nullptr;
 };
 
 bool Start(const Setup& setup); // false when the backend cannot start
 void End();
+// Another session in the running kit, between two Frames (a replay the player chose to watch, or
+// play again after it): as Start, from Frame 1 with the seed, keys, record and hook of setup, but
+// the backend runs on, the trace goes on in the same stream, and what the game loaded stays
+// loaded, every sound silenced: the game, started afresh, loads it again and gets the same
+// handles. setup.backend and setup.trace are not used.
+void Restart(const Setup& setup);
+// The replay of this session is used up: the run ends, or another session starts.
+bool ReplayUsedUp();
+// The platform's side of Setup::watchReplay and Setup::playAgain: whether the front offers them,
+// and the calls, which do nothing (false) where it does not.
+bool SessionsSwitch();
+bool WatchReplay(const std::string& path, std::string& error);
+void PlayAgain();
 // Writes out what the trace holds so far; false once any write of it failed (the run then ends
 // before its next Frame).
 bool FlushTrace();
@@ -43,6 +64,8 @@ struct ReplayPosition {
     int gamesListed = 0;      // the games its header lists (none in version 1)
 };
 ReplayPosition CurrentReplayPosition();
+// The game's title shows (as ShowingTitle last said; true as a run starts).
+bool TitleShown();
 
 // The player's settings for kept replays, read once the kit has started (the defaults, keep and
 // no name, in a run without the settings file).

@@ -5,8 +5,13 @@
 
 #include "kit/kit.h"
 #include "player/hud_state.h"
+#include "shared/fresh.h"
 
 HudState hudState;
+
+void ForgetHud() {
+    MakeFresh(hudState);
+}
 
 void LoadHud() {
     hudState.game = {};

@@ -9,3 +9,6 @@ void DrawScorePanel();
 // The copies, taken by the frame in every play Frame.
 void ShowScore(int score);                        // right after UpdateInvaders
 void ShowShip(ShipType shipType, int quorvLevel); // right after UpdatePlayer, dead or alive
+
+// A new session: the module as at program start, what outlives a reset included.
+void ForgetHud();

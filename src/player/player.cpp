@@ -13,11 +13,16 @@
 #include "kit/scancodes.h"
 #include "player/player_state.h"
 #include "player/ship_parts.h"
+#include "shared/fresh.h"
 #include "shared/game_record.h"
 
 #include <cstddef>
 
 Player player;
+
+void ForgetPlayer() {
+    MakeFresh(player);
+}
 
 namespace {
 

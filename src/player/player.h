@@ -11,3 +11,6 @@ int QuorvLevel();     // shown by the score panel and read by the scenery
 ShipType CurrentShipType(); // shown by the score panel
 // The type's name in replay headers and verification runs: normal, danmaku, speed, snyper.
 const char* ShipTypeName(ShipType type);
+
+// A new session: the module as at program start, what outlives a reset included.
+void ForgetPlayer();

@@ -5,6 +5,7 @@
 
 #include "kit/kit.h"
 #include "scenery/scenery_state.h"
+#include "shared/fresh.h"
 #include "shared/slot_pool.h"
 
 #include <array>
@@ -47,6 +48,10 @@ void AdvanceBackdropStage() {
 }
 
 } // namespace
+
+void ForgetScenery() {
+    MakeFresh(sceneryState);
+}
 
 void LoadScenery() {
     for (SceneryItem& item : sceneryPool) {

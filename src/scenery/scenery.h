@@ -9,3 +9,6 @@ void DrawScenery();  // first draw of the play pass
 // The copies the scenery follows, taken by the frame in every play Frame.
 void SetSceneryLevel(int level);           // right after UpdateInvaders
 void SetSceneryQuorvLevel(int quorvLevel); // right after UpdatePlayer, dead or alive
+
+// A new session: the module as at program start, what outlives a reset included.
+void ForgetScenery();

@@ -4,3 +4,9 @@
 int Level = 0;
 int score = 0;
 BestRecord bestRecord;
+
+void ForgetGameRecord() {
+    Level = 0;
+    score = 0;
+    bestRecord = {};
+}

@@ -14,3 +14,7 @@ struct BestRecord {
 };
 
 extern BestRecord bestRecord;
+
+// A new session: the score, the Level and the record as at program start (every reset reads the
+// record again).
+void ForgetGameRecord();

@@ -2,6 +2,7 @@
 #include "shared/key_hold.h"
 
 #include "kit/kit.h"
+#include "shared/fresh.h"
 #include "shared/key_hold_state.h"
 
 #include <cstddef>
@@ -9,6 +10,10 @@
 #include <limits>
 
 KeyHoldState keyHoldState;
+
+void ForgetHeldKeys() {
+    MakeFresh(keyHoldState);
+}
 
 void CountHeldKeys() {
     for (int k = 0; k < KeyHoldState::Keys; ++k) {

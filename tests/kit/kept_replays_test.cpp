@@ -89,3 +89,37 @@ TEST(KeptReplays, TheNewestAndTheBestAreKeptAndNothingElseIsTouched) {
     EXPECT_EQ(dir.ReadFile("replays/notes.txt"), "mine");
     EXPECT_EQ(dir.ReadFile("replays/broken.replay"), "not a replay") << "not ours to remove";
 }
+
+TEST(KeptReplays, OnlyTheGamesOwnTemporariesOlderThanTheSessionAreSwept) {
+    test::GameDir dir;
+    const std::filesystem::path folder = dir.Path() / "replays";
+    std::filesystem::create_directories(folder);
+    const std::pair<const char*, bool> cases[] = {
+        {"session-20261214-103107-3107.replay.4242.tmp", true},
+        {"session-20261214-103107-3107.replay.1.tmp", true},
+        {"session-20261214-103107-3107.replay", false},     // a kept session
+        {"session-20261214-103107-3107.replay.tmp", false}, // no process
+        {"session-20261214-103107-3107.replay.42x.tmp", false},
+        {"session-20261214-103107-3107.txt.4242.tmp", false},
+        {"save.dat.4242.tmp", false},
+        {"notes.4242.tmp", false},
+    };
+    for (const auto& [name, swept] : cases) {
+        dir.WriteFile(std::string("replays/") + name, "x");
+    }
+    // One of ours written after the session started: a copy of the game writing now.
+    const auto start = std::filesystem::file_time_type::clock::now();
+    const std::filesystem::path newer = folder / "session-20261214-110000-1.replay.77.tmp";
+    dir.WriteFile("replays/session-20261214-110000-1.replay.77.tmp", "x");
+    std::filesystem::last_write_time(newer, start + std::chrono::seconds(5));
+    for (const auto& [name, swept] : cases) {
+        std::filesystem::last_write_time(folder / name, start - std::chrono::seconds(60));
+    }
+
+    EXPECT_EQ(kit::SweepKeptTemporaries(folder, start), 2);
+    for (const auto& [name, swept] : cases) {
+        EXPECT_EQ(std::filesystem::exists(folder / name), !swept) << name;
+    }
+    EXPECT_TRUE(std::filesystem::exists(newer));
+    EXPECT_EQ(kit::SweepKeptTemporaries(dir.Path() / "missing", start), 0);
+}

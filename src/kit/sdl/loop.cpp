@@ -1,6 +1,6 @@
 // loop.cpp -- the passes of the loop: window events and the platform's commands, the 60 Hz pacing
 // (a browser's animation callback runs the Frames its clock owes), focus and the player's pause
-// with its overlay.
+// with its overlay, and the replay browser with the replays watched from it.
 #include "kit/kit.h"
 #include "kit/kit_setup.h"
 #include "kit/os/paths.h"
@@ -10,6 +10,7 @@
 #include "kit/sdl/overlay.h"
 #include "kit/sdl/pacing.h"
 #include "kit/sdl/parts.h"
+#include "kit/sdl/replay_browser.h"
 #include "kit/sdl/screen.h"
 
 #ifdef __EMSCRIPTEN__
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -45,6 +47,10 @@ struct Run {
     bool stepAsked = false;
     bool stepped = false; // a Frame was stepped in this pause: the picture, not the controls
     bool skipAsked = false;
+    // The replay watched was chosen in the replay browser: its end, or Esc, goes back there, and
+    // the player's next session starts.
+    bool watchingChosen = false;
+    bool stopWatchingAsked = false;
 #ifdef __EMSCRIPTEN__
     FramePacer pacer;
     double lastPassAt = 0; // the page's clock, in seconds
@@ -68,7 +74,7 @@ bool FrameDue() {
 // The game pauses while the window has lost the focus and while the player has paused it: no
 // Frame runs, events are still handled and the last picture stays up under the pause overlay.
 bool Paused() {
-    return !run.focused || run.pausedByPlayer;
+    return !run.focused || run.pausedByPlayer || ReplayBrowserOpen();
 }
 
 bool IndicatorShown() {
@@ -96,7 +102,9 @@ std::string WatchText() {
 }
 
 void Decorate() {
-    if (Paused() && !run.stepped) {
+    if (ReplayBrowserOpen()) {
+        DrawReplayBrowser(Renderer(), OverlayFont);
+    } else if (Paused() && !run.stepped) {
         DrawPauseOverlay(Renderer(), OverlayFont, CurrentSettings());
     } else if (run.watching) {
         DrawWatchBar(Renderer(), OverlayFont, WatchText());
@@ -178,6 +186,13 @@ void RunCommand(Command command) {
     case Command::NextGame:
         run.skipAsked = run.watching;
         break;
+    case Command::Replays:
+        if (ReplayBrowserOpen()) {
+            CloseReplayBrowser();
+        } else if (!run.watching && !Paused() && TitleShown() && SessionsSwitch()) {
+            OpenReplayBrowser();
+        }
+        break;
     case Command::Screenshot:
         SaveScreenshot(PrefFolder());
         break;
@@ -205,7 +220,20 @@ bool HandleEvent(const SDL_Event& event) {
             run.nextFrameAt = SDL_GetPerformanceCounter(); // play resumes at once
         }
     }
-    RunCommand(CommandOf(event));
+    const Command command = CommandOf(event);
+    if (ReplayBrowserOpen()) {
+        // The browser's keys are its own; of the platform's, those that change no play.
+        if (ReplayBrowserEvent(event) || command == Command::Pause || command == Command::Slower ||
+            command == Command::Faster || command == Command::StepFrame ||
+            command == Command::NextGame) {
+            return true;
+        }
+    } else if (run.watchingChosen && event.type == SDL_KEYDOWN &&
+               event.key.keysym.sym == SDLK_ESCAPE) {
+        run.stopWatchingAsked = true;
+        return true;
+    }
+    RunCommand(command);
     return true;
 }
 
@@ -265,22 +293,61 @@ bool SkipToNextTitle(bool (*frame)()) {
     return going;
 }
 
-} // namespace
-
-void StartLoop(bool pauseOnFocusLoss, bool watching) {
-    run = {};
-    run.pauseOnFocusLoss = pauseOnFocusLoss;
-    run.watching = watching;
-    run.frameTicks = SDL_GetPerformanceFrequency() / 60;
+// Watching the replay chosen in the browser: from the title of the chosen game, the Frames before
+// it run unseen at full speed. False when the run is over.
+bool StartWatching(const WatchChoice& choice, bool (*frame)()) {
+    std::string error;
+    if (!WatchReplay(Utf8(choice.file), error)) {
+        ShowReplayBrowserMessage(error); // the browser stays, and the session on the title
+        return true;
+    }
+    CloseReplayBrowser();
+    run.watching = true;
+    run.watchingChosen = true;
+    run.speed = 1;
+    run.pausedByPlayer = false;
+    run.stepped = false;
+    run.pauseOnFocusLoss = false; // its keys come from the file
+    for (int game = 1; game < choice.game; ++game) {
+        if (!SkipToNextTitle(frame)) {
+            return false;
+        }
+    }
+    QuietSounds(false);
+    if (choice.game > 1) {
+        Present();
+    }
     run.nextFrameAt = SDL_GetPerformanceCounter();
+    return true;
 }
 
-// One pass of the loop, which never waits: handles the waiting events, then runs and shows each
-// Frame that is due while the game is not paused. False once the window is closed or the run is
-// over. A browser calls this from the page's animation callback.
-bool Pass(bool (*frame)()) {
+// The replay watched is over, or Esc: the player's next session starts on the title, under the
+// browser.
+void BackToBrowser() {
+    PlayAgain();
+    run.watching = false;
+    run.watchingChosen = false;
+    run.stopWatchingAsked = false;
+    run.speed = 1;
+    run.pausedByPlayer = false;
+    run.stepped = run.stepAsked = run.skipAsked = false;
+    run.pauseOnFocusLoss = true;
+    QuietSounds(false);
+    OpenReplayBrowser();
+}
+
+// A pass as Pass describes it; false also when the replay watched is used up.
+bool RunPass(bool (*frame)()) {
     if (!PumpEvents()) {
         return false;
+    }
+    if (run.stopWatchingAsked) {
+        BackToBrowser();
+    }
+    if (const std::optional<WatchChoice> choice = TakeWatchChoice()) {
+        if (!StartWatching(*choice, frame)) {
+            return false;
+        }
     }
     HoldSounds(Paused());
     const int due = FramesToRun(); // also keeps a browser's clock while paused
@@ -325,6 +392,31 @@ bool Pass(bool (*frame)()) {
     }
 #endif
     return true;
+}
+
+} // namespace
+
+void StartLoop(bool pauseOnFocusLoss, bool watching) {
+    run = {};
+    run.pauseOnFocusLoss = pauseOnFocusLoss;
+    run.watching = watching;
+    run.frameTicks = SDL_GetPerformanceFrequency() / 60;
+    run.nextFrameAt = SDL_GetPerformanceCounter();
+}
+
+// One pass of the loop, which never waits: handles the waiting events, then runs and shows each
+// Frame that is due while the game is not paused. False once the window is closed or the run is
+// over: a replay watched from the replay browser goes back there instead. A browser calls this
+// from the page's animation callback.
+bool Pass(bool (*frame)()) {
+    if (RunPass(frame)) {
+        return true;
+    }
+    if (run.watchingChosen && ReplayUsedUp()) {
+        BackToBrowser();
+        return true;
+    }
+    return false;
 }
 
 // Between passes: one precise sleep to just before the next Frame, then a spin of at most a few
