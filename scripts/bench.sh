@@ -40,8 +40,8 @@ for phase in title play dead; do
 done
 
 # --- headless Frames per second of CPU, best of three
-run_cpu() { # seconds of CPU (user + system) of one headless run of busy.replay with "$@"
-    /usr/bin/time -f "%U %S" -o cpu.txt "$bin/zorbathex" --headless --replay busy.replay "$@"
+run_cpu() { # seconds of CPU (user + system) of one run of the game on busy.replay with "$@"
+    /usr/bin/time -f "%U %S" -o cpu.txt "$bin/zorbathex" "$@" > /dev/null
     awk '{ print $1 + $2 }' cpu.txt
 }
 best_rate() {
@@ -52,8 +52,11 @@ best_rate() {
     done
     printf '%.0f' "$best"
 }
-row "headless Frames/s of CPU, untraced" "$(best_rate)" ">= 100000"
-row "headless Frames/s of CPU, traced" "$(best_rate --trace /dev/null)" ">= 40000"
+row "headless Frames/s of CPU, untraced" "$(best_rate --headless --replay busy.replay)" ">= 100000"
+row "headless Frames/s of CPU, traced" \
+    "$(best_rate --headless --replay busy.replay --trace /dev/null)" ">= 40000"
+# A verification run: the headless replay with its JSON lines, no save file.
+row "--verify Frames/s of CPU" "$(best_rate --verify busy.replay)" ">= 100000"
 /usr/bin/time -f "%M" -o mem.txt "$bin/zorbathex" --headless --replay busy.replay
 row "headless peak RSS (MB)" "$(awk '{ printf "%.1f", $1 / 1024 }' mem.txt)" ""
 

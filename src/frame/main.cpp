@@ -76,27 +76,27 @@ void NewSession(std::uint64_t seed) {
     session.runs.clear();
 }
 
-// The session so far, when it holds a game: it ends here, so the Frames since its last game over
-// go too. Kept once: its games are forgotten.
+// The session so far, when it holds a game, with the Frames since its last game over.
 void KeepEndedSession() {
     if (!keptFolder.empty() && !session.games.empty()) {
         kit::KeepSession(keptFolder, session);
     }
-    session.games.clear();
 }
 
 // The replay the player watches in the window, chosen in the replay browser.
 kit::Replay watched;
 
+// The session played ends as the watch starts: kept first, so that watching it shows it whole.
 bool WatchReplay(const std::string& path, std::string& error) {
+    KeepEndedSession();
     auto parsed = kit::ReadReplayFile(path, error);
     if (parsed) {
         error = kit::CheckRules(*parsed, RulesVersion, path);
     }
     if (!error.empty()) {
-        return false;
+        return false; // the session goes on
     }
-    KeepEndedSession();
+    session.games.clear(); // kept: nothing more to keep of it
     watched = std::move(*parsed);
     kit::Setup setup;
     setup.seed = watched.seed;
