@@ -2,19 +2,21 @@
 #include "save/save_file.h"
 
 #include "kit/os/browser.h"
-#include "kit/os/file_start.h"
 #include "kit/os/paths.h"
 #include "kit/os/safe_file.h"
 #include "shared/game_record.h"
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 namespace {
 
 constexpr std::size_t RecordBytes = 8;
+constexpr const char* CannotWrite = "cannot save the best record";
 using RecordBytesArray = std::array<unsigned char, RecordBytes>;
 
 void PutInt(unsigned char* out, std::int32_t value) {
@@ -39,15 +41,22 @@ RecordBytesArray Encode(SaveRecord record) {
     return bytes;
 }
 
+// A save file is a regular file; a link is followed only to one that holds exactly a record.
+// Longer files are read (and rewritten as a record) up to a bound no record file reaches.
+constexpr kit::PlayerFileKind SaveFileKind{1 << 20, RecordBytes};
+
 // The start of a file: one byte past a record, so a longer file can be told from a record.
 struct FileStart {
     std::array<unsigned char, RecordBytes + 1> bytes{};
-    std::size_t length = 0; // 0 also when the file cannot be opened
+    std::size_t length = 0; // 0 also when the file cannot be read
 };
 
-FileStart ReadStart(const std::filesystem::path& path) {
+// Read with the system's own calls: unlike a stream they allocate nothing, and the dead phase
+// saves every Frame. A pipe or a device in its place is never read (nor waited on).
+FileStart ReadFileStart(const std::filesystem::path& path) {
     FileStart start;
-    start.length = kit::ReadFileStart(path, start.bytes.data(), start.bytes.size());
+    start.length =
+        kit::ReadPlayerFile(path, SaveFileKind, start.bytes.data(), start.bytes.size()).length;
     return start;
 }
 
@@ -78,22 +87,67 @@ const std::filesystem::path& SavePath() {
     return path;
 }
 
+// A save that could not be made: the same record for the same file is tried again at most once a
+// second (the dead phase asks every Frame), and the player is told once.
+struct FailedSave {
+    RecordBytesArray wanted{};
+    std::chrono::steady_clock::time_point at{};
+    bool any = false;
+};
+FailedSave failed;
+bool failureSaid = false;
+
+bool RetryTooSoon(const RecordBytesArray& wanted) {
+    return failed.any && failed.wanted == wanted &&
+           std::chrono::steady_clock::now() - failed.at < std::chrono::seconds(1);
+}
+
+void SaveFailed(const std::filesystem::path& path, const RecordBytesArray& wanted,
+                const char* why) {
+    failed = {wanted, std::chrono::steady_clock::now(), true};
+    if (!failureSaid) {
+        failureSaid = true;
+        std::fprintf(stderr, "zorbathex: %s: %s; %s\n", kit::Utf8(path).c_str(), why,
+                     why == CannotWrite ? "trying again once a second"
+                                        : "the file is left alone and the best record kept "
+                                          "for this session only");
+    }
+}
+
 // Leaves the better of the stored record and `current` in the file. Another copy of the game
 // may save at the same moment: the comparison is made again under the lock, so a slower copy
-// never writes over a better record written meanwhile.
-void Merge(const std::filesystem::path& path, SaveRecord current) {
+// never writes over a better record written meanwhile. False when the file does not hold it yet.
+bool Merge(const std::filesystem::path& path, SaveRecord current) {
     // One unlocked read per call: the dead phase saves every Frame, and the file is rewritten
     // only when its content must change.
-    FileStart start = ReadStart(path);
-    if (HoldsExactly(start, Encode(ChooseSavedRecord(Decode(start), current)))) {
-        return;
+    FileStart start = ReadFileStart(path);
+    RecordBytesArray wanted = Encode(ChooseSavedRecord(Decode(start), current));
+    if (HoldsExactly(start, wanted)) {
+        return true;
+    }
+    if (RetryTooSoon(wanted)) {
+        return false;
+    }
+    if (const char* why = kit::PlayerFileRefusal(path, SaveFileKind)) {
+        SaveFailed(path, wanted, why);
+        return false;
     }
     const kit::FileLock lock(path);
-    start = ReadStart(path);
-    const RecordBytesArray wanted = Encode(ChooseSavedRecord(Decode(start), current));
-    if (!HoldsExactly(start, wanted) && kit::ReplaceFile(path, wanted.data(), wanted.size())) {
-        kit::KeepPlayerFiles();
+    if (lock.Busy()) {
+        return false; // another copy is saving: a later Frame tries again
     }
+    start = ReadFileStart(path);
+    wanted = Encode(ChooseSavedRecord(Decode(start), current));
+    if (HoldsExactly(start, wanted)) {
+        return true;
+    }
+    if (!kit::ReplaceFile(path, wanted.data(), wanted.size())) {
+        SaveFailed(path, wanted, CannotWrite);
+        return false;
+    }
+    failed.any = false;
+    kit::KeepPlayerFiles();
+    return true;
 }
 
 } // namespace
@@ -106,14 +160,12 @@ SaveRecord ChooseSavedRecord(std::optional<SaveRecord> stored, SaveRecord curren
 }
 
 std::optional<SaveRecord> ReadSaveFile(const std::filesystem::path& path) {
-    return Decode(ReadStart(path));
+    return Decode(ReadFileStart(path));
 }
 
-void SaveResult() {
-    // A failed write is skipped silently; the game goes on.
-    if (!SavePath().empty()) {
-        Merge(SavePath(), {score, Level});
-    }
+bool SaveResult() {
+    // A failed write is said once and tried again later; the game goes on.
+    return SavePath().empty() || Merge(SavePath(), {score, Level});
 }
 
 void CopyOldSaveFile() {

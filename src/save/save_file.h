@@ -14,8 +14,11 @@ struct SaveRecord {
 };
 
 // Leaves the better of the stored and the current record in the file, replacing it atomically
-// and only when its content changes.
-void SaveResult();
+// and only when its content changes. Never waits: false when the file does not hold it yet
+// (another copy of the game holds the lock, or the write failed and is tried again at most once a
+// second), and the caller tries again on a later Frame. A save.dat that is no regular file, or a
+// link to anything but a record, is left alone and said once.
+bool SaveResult();
 void ReadBestRecord(); // sets bestRecord from the file
 // At start-up of an installed game whose user folder holds no save file yet: takes over the
 // record of data/save.dat in the data folder, where the game kept it when run from there.

@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -166,10 +171,132 @@ TEST(Settings, SavedAtomicallyAndLoadedWithOneReportLine) {
     EXPECT_TRUE(parsed.settings.mute);
 
     // A folder in the way of the file: refused with one line, the old file untouched.
-    std::filesystem::create_directory(path + ".tmp");
+    std::filesystem::create_directories(path + "." + std::to_string(getpid()) + ".tmp/taken");
     testing::internal::CaptureStderr();
     EXPECT_FALSE(kit::SaveSettings(path, kit::Settings{}, {}));
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "zorbathex: " + path + ": cannot write the settings\n");
     EXPECT_NE(Slurp(path).find("garbage"), std::string::npos);
+}
+
+TEST(Settings, OnlyASettingsSizedRegularFileIsReadOrWritten) {
+    namespace fs = std::filesystem;
+    const std::string fits = "volume = 30\n" + std::string(kit::SettingsLargest - 12, '#');
+    const std::string tooLarge = fits + "\n";
+    // settings.txt itself, or what it links to; whether it is read and written; the line said.
+    struct Case {
+        const char* name;
+        std::string content; // "fifo", "folder", or the bytes of a regular file
+        const char* link;    // nullptr: settings.txt is the file itself
+        bool used;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"exactly the largest size", fits, nullptr, true, nullptr},
+        {"one byte larger", tooLarge, nullptr, false, "is larger than 65536 bytes"},
+        {"a pipe", "fifo", nullptr, false, "is not a regular file"},
+        {"a folder", "folder", nullptr, false, "is not a regular file"},
+        {"a link to a settings file elsewhere", "volume = 30\n", "../elsewhere/s.txt", true,
+         nullptr},
+        {"a link to a device", "", "/dev/zero", false, "is not a regular file"},
+        {"a link to a large file", tooLarge, "../elsewhere/big.txt", false, "is larger than"},
+        {"a link to a new name elsewhere", "", "../elsewhere/new.txt", false, nullptr},
+        {"a link to a new name beside it", "", "mine.txt", true, nullptr},
+    };
+    for (const Case& c : cases) {
+        test::GameDir dir;
+        fs::create_directory(dir.Path() / "elsewhere");
+        const fs::path path = dir.Data("settings.txt");
+        const fs::path target = c.link == nullptr                    ? path
+                                : std::string(c.link).front() == '/' ? fs::path(c.link)
+                                                                     : dir.Data(c.link);
+        if (c.content == "fifo") {
+            ASSERT_EQ(mkfifo(target.c_str(), 0644), 0);
+        } else if (c.content == "folder") {
+            fs::create_directory(target);
+        } else if (!c.content.empty()) {
+            std::ofstream(target, std::ios::binary) << c.content;
+        }
+        if (c.link != nullptr) {
+            fs::create_symlink(c.link, path);
+        }
+        testing::internal::CaptureStderr();
+        const kit::ParsedSettings parsed = kit::LoadSettings(path);
+        const std::string loadErr = testing::internal::GetCapturedStderr();
+        if (c.said != nullptr) {
+            EXPECT_NE(loadErr.find(c.said), std::string::npos) << c.name << ": " << loadErr;
+            EXPECT_EQ(loadErr.find('\n'), loadErr.size() - 1) << c.name << ": " << loadErr;
+        }
+        EXPECT_EQ(parsed.refused, c.said != nullptr) << c.name;
+        EXPECT_EQ(parsed.settings.volume, c.used && !c.content.empty() ? 30 : 100) << c.name;
+
+        // A change made in the game: written at the link's end, or nowhere.
+        kit::Settings louder = parsed.settings;
+        louder.volume = 90;
+        bool busy = false;
+        testing::internal::CaptureStderr();
+        const bool written = kit::SaveSettingsChange(path, parsed.settings, louder, busy);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(written, c.used) << c.name;
+        EXPECT_FALSE(busy) << c.name;
+        EXPECT_EQ(fs::is_symlink(path), c.link != nullptr) << c.name << ": the link is kept";
+        if (c.used) {
+            EXPECT_EQ(kit::LoadSettings(path).settings.volume, 90) << c.name;
+            EXPECT_EQ(kit::LoadSettings(target).settings.volume, 90) << c.name;
+        } else if (c.content == "fifo" || c.content == "folder") {
+            EXPECT_FALSE(fs::is_regular_file(target)) << c.name;
+        } else if (!c.content.empty()) {
+            EXPECT_EQ(Slurp(target), c.content) << c.name;
+        } else if (target.string().rfind("/dev/", 0) != 0) {
+            EXPECT_FALSE(fs::exists(target)) << c.name;
+        }
+        for (const auto& entry : fs::directory_iterator(dir.Path() / "data")) {
+            EXPECT_NE(entry.path().extension(), ".tmp") << c.name;
+        }
+    }
+}
+
+TEST(Settings, TwoCopiesEachKeepTheirOwnChanges) {
+    test::GameDir dir;
+    const std::filesystem::path path = dir.Data("settings.txt");
+    dir.WriteFile("data/settings.txt", "volume = 50\nscaling = integer\nno such = line\n");
+    const kit::Settings start = kit::LoadSettings(path).settings;
+    // Both copies started from the same file; the first turns the sound off ...
+    kit::Settings first = start;
+    first.mute = true;
+    bool busy = false;
+    ASSERT_TRUE(kit::SaveSettingsChange(path, start, first, busy));
+    // ... then the second, which never saw that, turns the volume down.
+    kit::Settings second = start;
+    second.volume = 20;
+    ASSERT_TRUE(kit::SaveSettingsChange(path, start, second, busy));
+    testing::internal::CaptureStderr();
+    const kit::ParsedSettings stored = kit::LoadSettings(path);
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(stored.settings.mute) << "the first copy's change survives";
+    EXPECT_EQ(stored.settings.volume, 20);
+    EXPECT_EQ(stored.settings.scaling, kit::Scaling::Integer) << "untouched settings stay";
+    EXPECT_EQ(stored.keptLines, std::vector<std::string>{"no such = line"});
+
+    // Bindings merged from two copies never share a key: then the file's stay.
+    kit::Settings before, after, stored2;
+    after.keys[kit::ActFire] = SDL_SCANCODE_A;
+    stored2.keys[kit::ActSpecial] = SDL_SCANCODE_A;
+    EXPECT_EQ(kit::MergeSettings(stored2, before, after).keys, stored2.keys);
+}
+
+TEST(Settings, AHeldLockLeavesTheChangeForLater) {
+    test::GameDir dir;
+    const std::filesystem::path path = dir.Data("settings.txt");
+    const int holder = open((path.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+    kit::Settings quiet;
+    quiet.volume = 10;
+    bool busy = false;
+    EXPECT_FALSE(kit::SaveSettingsChange(path, kit::Settings{}, quiet, busy));
+    EXPECT_TRUE(busy);
+    close(holder);
+    EXPECT_TRUE(kit::SaveSettingsChange(path, kit::Settings{}, quiet, busy));
+    EXPECT_EQ(kit::LoadSettings(path).settings.volume, 10);
 }

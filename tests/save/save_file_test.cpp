@@ -7,10 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <future>
 #include <optional>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <tuple>
+#include <unistd.h>
 
 namespace {
 
@@ -169,14 +175,114 @@ TEST(SaveFile, ASymlinkedSaveFileIsUpdatedAtItsTarget) {
     }
 }
 
-TEST(SaveFile, AFailedWriteIsSkippedSilently) {
+TEST(SaveFile, ALinkToAnythingButARecordIsLeftAlone) {
+    namespace fs = std::filesystem;
+    const std::string memo = "shopping: milk, eggs\n";
+    // What save.dat points at, and whether the save goes through.
+    const std::tuple<std::string, std::string, bool, const char*> cases[] = {
+        {"elsewhere/memo.txt", memo, false, "a memo of the player's"},
+        {"elsewhere/eight.dat", Bytes(100, 2), true, "an 8-byte file: a record"},
+        {"elsewhere/seven.txt", "1234567", false, "7 bytes are no record"},
+        {"elsewhere", "", false, "a folder"},
+        {"elsewhere/new.dat", "", false, "a new name outside the player's folder"},
+        {"data/new.dat", "", true, "a new name inside the player's folder"},
+        {"data/loop.dat", "", false, "a loop of links"},
+    };
+    int game = 0;
+    for (const auto& [target, content, saved, why] : cases) {
+        // Each case saves its own record: a refused one is not tried again within a second.
+        score = 900 + game++;
+        Level = 9;
+        test::GameDir dir;
+        test::ScopedCwd cwd(dir.Path());
+        fs::create_directory("elsewhere");
+        if (!content.empty()) {
+            dir.WriteFile(target, content);
+        }
+        const fs::path absolute = dir.Path() / target;
+        if (target == "data/loop.dat") {
+            fs::create_symlink("save.dat", dir.Data("loop.dat"));
+        }
+        fs::create_symlink(absolute, dir.Data("save.dat"));
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(SaveResult(), saved) << why;
+        testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(fs::is_symlink(dir.Data("save.dat"))) << why;
+        if (saved) {
+            EXPECT_EQ(dir.ReadFile(target), Bytes(score, 9)) << why;
+        } else if (!content.empty()) {
+            EXPECT_EQ(dir.ReadFile(target), content) << why;
+        }
+        if (!saved) {
+            std::error_code error; // a loop of links has no status
+            EXPECT_FALSE(fs::exists(absolute.string() + ".lock")) << why << ": no lock beside it";
+            EXPECT_EQ(content.empty(),
+                      !fs::exists(absolute, error) || fs::is_directory(absolute, error))
+                << why;
+        }
+        EXPECT_EQ(Temporaries(dir.Path() / "data"), "") << why;
+        EXPECT_EQ(Temporaries(dir.Path() / "elsewhere"), "") << why;
+    }
+}
+
+TEST(SaveFile, ARefusedSaveFileIsSaidOnceAndTheRecordStillShows) {
+    // A whole game to game over, its dead phase saving every Frame.
+    test::GameDir dir;
+    const std::string memo = "not a record\n";
+    dir.WriteFile("memo.txt", memo);
+    std::filesystem::create_symlink(dir.Path() / "memo.txt", dir.Data("save.dat"));
+    const test::RunResult run =
+        test::RunHeadless(dir, dir.ReadFile(ZORBATHEX_REPLAY_DIR "/restart.replay"));
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(dir.ReadFile("memo.txt"), memo);
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    EXPECT_NE(run.err.find("data/save.dat"), std::string::npos) << run.err;
+}
+
+TEST(SaveFile, AFailingWriteIsTriedAtMostOnceASecond) {
+    test::GameDir dir;
+    const test::RunResult run = test::RunShell(dir, std::string("\"") + ZORBATHEX_SAVE_RACER +
+                                                        "\" . 500 5 failing > tries.txt");
+    ASSERT_EQ(run.status, 0) << run.err;
+    int tries = -1;
+    long long milliseconds = -1;
+    ASSERT_EQ(std::sscanf(dir.ReadFile("tries.txt").c_str(), "%d %lld", &tries, &milliseconds), 2);
+    EXPECT_GE(tries, 1);
+    EXPECT_LE(tries, 1 + milliseconds / 1000) << "100 Frames in " << milliseconds << " ms";
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "said once: " << run.err;
+}
+
+TEST(SaveFile, AHeldLockDelaysTheSaveButNeverBlocksTheFrame) {
+    test::GameDir dir;
+    test::ScopedCwd cwd(dir.Path());
+    dir.WriteFile("data/save.dat", Bytes(100, 1));
+    // Another copy of the game holding the lock.
+    const int holder = open("data/save.dat.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    score = 700;
+    Level = 7;
+    auto frame = std::async(std::launch::async, [] { return SaveResult(); });
+    // The bound only ends a broken test: the save returns at once.
+    const bool returned = frame.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    close(holder); // lets a blocked save go on, so a failing test still ends
+    ASSERT_TRUE(returned) << "the save waited for the lock";
+    EXPECT_FALSE(frame.get()) << "not saved yet";
+    EXPECT_EQ(dir.ReadFile("data/save.dat"), Bytes(100, 1));
+    EXPECT_TRUE(SaveResult()) << "a later Frame saves";
+    EXPECT_EQ(dir.ReadFile("data/save.dat"), Bytes(700, 7));
+}
+
+TEST(SaveFile, AFailedWriteIsSkipped) {
     test::GameDir dir;
     test::ScopedCwd cwd(dir.Path());
     // A folder where the file should be: it can be neither read nor replaced.
     std::filesystem::create_directory(dir.Data("save.dat"));
     score = 500;
     Level = 5;
+    testing::internal::CaptureStderr();
     SaveResult();
+    testing::internal::GetCapturedStderr();
     EXPECT_TRUE(std::filesystem::is_directory(dir.Data("save.dat")));
     EXPECT_EQ(Temporaries(dir.Path() / "data"), "");
     // With no data folder at all nothing is written either.

@@ -1,9 +1,13 @@
-// safe_file.cpp -- locked, atomic replacement of small files (the save file), on POSIX and Windows.
+// safe_file.cpp -- the player's files: careful reads, locked atomic replacement, new files that
+// never replace another, on POSIX and Windows.
 #include "kit/os/safe_file.h"
 
 #include "kit/os/safe_file_testing.h"
 
+#include <array>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <system_error>
 
@@ -15,7 +19,6 @@
 #include <windows.h>
 #undef ReplaceFile // windows.h renames it to ReplaceFileA, which would hide kit::ReplaceFile
 #else
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -69,7 +72,7 @@ void RemoveStaleTemporaries(const fs::path& target) {
 
 #ifdef _WIN32
 
-long long OpenAndLock(const fs::path& lockFile) {
+long long OpenAndLock(const fs::path& lockFile, bool& busy) {
     HANDLE h = CreateFileW(lockFile.c_str(), GENERIC_READ | GENERIC_WRITE,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -77,7 +80,9 @@ long long OpenAndLock(const fs::path& lockFile) {
         return -1;
     }
     OVERLAPPED whole{};
-    if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
+    if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                    &whole)) {
+        busy = GetLastError() == ERROR_LOCK_VIOLATION;
         CloseHandle(h);
         return -1;
     }
@@ -114,18 +119,53 @@ void FlushFolder(const fs::path&) {
     // Windows has no handle on a folder to flush; the rename itself is journalled by NTFS.
 }
 
+int OpenForReading(const fs::path& file) {
+    return _wopen(file.c_str(), _O_RDONLY | _O_BINARY);
+}
+
+bool Missing(int error) {
+    return error == ENOENT;
+}
+
+// The file's size when it is a regular file, else -1.
+long long RegularSize(int fd) {
+    struct _stat64 info {};
+    if (_fstat64(fd, &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
+        return -1;
+    }
+    return info.st_size;
+}
+
+int ReadSome(int fd, void* into, std::size_t size) {
+    return _read(fd, into, unsigned(size));
+}
+
+void CloseFile(int fd) {
+    _close(fd);
+}
+
+// 1 when named, 0 when the name is taken, -1 on any other failure. _wrename never replaces.
+int NameWithoutReplacing(const fs::path& temporary, const fs::path& name) {
+    if (_wrename(temporary.c_str(), name.c_str()) == 0) {
+        return 1;
+    }
+    std::error_code error;
+    return fs::exists(name, error) ? 0 : -1;
+}
+
 #else
 
-long long OpenAndLock(const fs::path& lockFile) {
+long long OpenAndLock(const fs::path& lockFile, bool& busy) {
     const int fd = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
         return -1;
     }
     int status = 0;
     do {
-        status = flock(fd, LOCK_EX);
+        status = flock(fd, LOCK_EX | LOCK_NB);
     } while (status != 0 && errno == EINTR);
     if (status != 0) {
+        busy = errno == EWOULDBLOCK;
         close(fd);
         return -1;
     }
@@ -189,6 +229,54 @@ void FlushFolder(const fs::path& folder) {
     }
 }
 
+// Never waits: opening a pipe without a writer would otherwise block until one comes.
+int OpenForReading(const fs::path& file) {
+    return open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
+bool Missing(int error) {
+    return error == ENOENT || error == ENOTDIR;
+}
+
+long long RegularSize(int fd) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        return -1;
+    }
+    return info.st_size;
+}
+
+ssize_t ReadSome(int fd, void* into, std::size_t size) {
+    ssize_t got = 0;
+    do {
+        got = read(fd, into, size);
+    } while (got < 0 && errno == EINTR);
+    return got;
+}
+
+void CloseFile(int fd) {
+    close(fd);
+}
+
+// 1 when named, 0 when the name is taken, -1 on any other failure. A hard link never replaces a
+// file; the temporary's own name is then removed.
+int NameWithoutReplacing(const fs::path& temporary, const fs::path& name) {
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no hard links; nothing else writes into it meanwhile.
+    std::error_code error;
+    if (fs::exists(name, error)) {
+        return 0;
+    }
+    return rename(temporary.c_str(), name.c_str()) == 0 ? 1 : -1;
+#else
+    if (link(temporary.c_str(), name.c_str()) != 0) {
+        return errno == EEXIST ? 0 : -1;
+    }
+    unlink(temporary.c_str());
+    return 1;
+#endif
+}
+
 #endif
 
 // The names one file's writes use, worked out once: the dead phase may save on many Frames in a
@@ -201,7 +289,9 @@ struct WriteNames {
     fs::path folder;    // the target's, flushed after the rename
 };
 
-WriteNames names;
+// A few files are written in one run (the save file, the settings): each keeps its names.
+std::array<WriteNames, 4> namesCache;
+std::size_t nextNames = 0;
 
 bool IsLink(const fs::path& file) {
 #ifdef _WIN32
@@ -216,6 +306,18 @@ bool IsLink(const fs::path& file) {
 // A file that is no link keeps its names; a link is followed again every time, since it may
 // have been pointed elsewhere.
 const WriteNames& NamesFor(const fs::path& file) {
+    WriteNames* slot = nullptr;
+    for (WriteNames& cached : namesCache) {
+        if (cached.file.native() == file.native()) {
+            slot = &cached;
+        }
+    }
+    if (slot == nullptr) {
+        slot = &namesCache[nextNames];
+        nextNames = (nextNames + 1) % namesCache.size();
+        *slot = WriteNames{};
+    }
+    WriteNames& names = *slot;
     if (names.file.native() == file.native() && names.target.native() == file.native() &&
         !IsLink(file)) {
         return names;
@@ -241,7 +343,7 @@ FileLock::FileLock(const fs::path& file) {
     }
 #endif
     const WriteNames& n = NamesFor(file);
-    handle_ = OpenAndLock(n.lock);
+    handle_ = OpenAndLock(n.lock, busy_);
     // Under the lock no copy of the game is writing, so temporaries found now are a crash's.
     // Looked for once per lock file: the folder is read with allocations, and temporaries a
     // crash leaves later are swept at the next start.
@@ -258,6 +360,75 @@ FileLock::~FileLock() {
 
 bool FileLock::Held() const {
     return handle_ >= 0;
+}
+
+bool FileLock::Busy() const {
+    return busy_;
+}
+
+PlayerFileRead ReadPlayerFile(const fs::path& file, const PlayerFileKind& kind, void* into,
+                              std::size_t capacity) {
+    PlayerFileRead result;
+    const int fd = OpenForReading(file);
+    if (fd < 0) {
+        if (!Missing(errno)) {
+            result.status = ReadStatus::Refused;
+            result.why = "cannot be opened";
+        }
+        return result;
+    }
+    const long long size = RegularSize(fd);
+    if (size < 0 || std::uintmax_t(size) > kind.largest) {
+        CloseFile(fd);
+        result.status = ReadStatus::Refused;
+        result.why = size < 0 ? "is not a regular file" : "is too large";
+        return result;
+    }
+    auto* bytes = static_cast<unsigned char*>(into);
+    while (result.length < capacity) {
+        const auto got = ReadSome(fd, bytes + result.length, capacity - result.length);
+        if (got <= 0) {
+            break;
+        }
+        result.length += std::size_t(got);
+    }
+    CloseFile(fd);
+    result.status = ReadStatus::Read;
+    return result;
+}
+
+const char* PlayerFileRefusal(const fs::path& file, const PlayerFileKind& kind) {
+    std::error_code error;
+    const fs::file_status own = fs::symlink_status(file, error);
+    if (error || own.type() == fs::file_type::not_found) {
+        return nullptr; // a new file, or one the write will fail on anyway
+    }
+    if (own.type() != fs::file_type::symlink) {
+        if (own.type() != fs::file_type::regular) {
+            return "is not a regular file";
+        }
+        return fs::file_size(file, error) > kind.largest && !error ? "is too large" : nullptr;
+    }
+    const fs::path target = WriteTarget(file);
+    const fs::file_status status = fs::symlink_status(target, error);
+    if (status.type() == fs::file_type::not_found) {
+        // A name still to be made: only inside the folder the link itself is in.
+        const fs::path folder = fs::weakly_canonical(fs::absolute(Folder(file), error), error);
+        const fs::path parent =
+            fs::weakly_canonical(fs::absolute(target, error).parent_path(), error);
+        const fs::path inside = parent.lexically_relative(folder);
+        return !error && !inside.empty() && *inside.begin() != ".."
+                   ? nullptr
+                   : "is a link to a new file outside its folder";
+    }
+    if (error || status.type() != fs::file_type::regular) {
+        return "is a link to something that is not a regular file";
+    }
+    const std::uintmax_t size = fs::file_size(target, error);
+    if (error || size > kind.largest || (kind.linkedBytes != 0 && size != kind.linkedBytes)) {
+        return "is a link to a file that is not the game's";
+    }
+    return nullptr;
 }
 
 fs::path WriteTarget(const fs::path& file) {
@@ -296,6 +467,34 @@ bool ReplaceFile(const fs::path& file, const void* bytes, std::size_t size) {
     }
     FlushFolder(n.folder);
     return true;
+}
+
+fs::path WriteNewFile(const fs::path& folder, const std::string& stem, const std::string& extension,
+                      const void* bytes, std::size_t size) {
+    std::string temporaryName = "." + stem + ".";
+    temporaryName += std::to_string(ProcessId());
+    temporaryName += ".tmp";
+    const fs::path temporary = folder / temporaryName;
+    std::error_code error;
+    if (!WriteDurably(temporary, bytes, size)) {
+        fs::remove(temporary, error);
+        return {};
+    }
+    constexpr int MostTries = 1000;
+    for (int n = 1; n <= MostTries; ++n) {
+        const fs::path name =
+            folder / (n == 1 ? stem + extension : stem + "-" + std::to_string(n) + extension);
+        const int named = NameWithoutReplacing(temporary, name);
+        if (named == 1) {
+            FlushFolder(folder);
+            return name;
+        }
+        if (named < 0) {
+            break;
+        }
+    }
+    fs::remove(temporary, error);
+    return {};
 }
 
 #ifdef ZORBATHEX_RACE_HOOKS

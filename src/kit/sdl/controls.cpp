@@ -20,7 +20,8 @@ struct Session {
     std::filesystem::path folder; // the player's folder; empty when there is none
     std::filesystem::path path;   // the settings file; empty when there is no folder for it
     Settings settings;
-    std::vector<std::string> keptLines;
+    Settings written;     // as this copy last read or wrote the file
+    bool refused = false; // the file is no settings file: left alone
 };
 Session session;
 
@@ -36,11 +37,28 @@ void StartControls(const std::filesystem::path& folder) {
     session.folder = folder;
     if (!folder.empty()) {
         session.path = folder / "settings.txt";
-        ParsedSettings parsed = LoadSettings(session.path);
+        const ParsedSettings parsed = LoadSettings(session.path);
         session.settings = parsed.settings;
-        session.keptLines = std::move(parsed.keptLines);
+        session.written = parsed.settings;
+        session.refused = parsed.refused;
     }
 }
+
+namespace {
+
+// Only what this copy changed goes into the file, over whatever another copy wrote meanwhile.
+// When the file could not be written the change waits for the next one, or the end.
+void WriteChange() {
+    if (session.path.empty() || session.refused || session.written == session.settings) {
+        return;
+    }
+    bool busy = false;
+    if (SaveSettingsChange(session.path, session.written, session.settings, busy)) {
+        session.written = session.settings;
+    }
+}
+
+} // namespace
 
 void StartPads() {
     const std::filesystem::path& folder = session.folder;
@@ -48,6 +66,7 @@ void StartPads() {
 }
 
 void StopControls() {
+    WriteChange();
     StopGamepads();
 }
 
@@ -68,9 +87,7 @@ void ChangeSettings(const Settings& settings) {
         return;
     }
     session.settings = settings;
-    if (!session.path.empty()) {
-        SaveSettings(session.path, settings, session.keptLines);
-    }
+    WriteChange();
 }
 
 void ReadLogicalKeys(std::array<std::uint8_t, 256>& keys) {

@@ -2,6 +2,9 @@
 #include "kit/sdl/settings.h"
 
 #include "kit/keys.h"
+#include "kit/os/browser.h"
+#include "kit/os/paths.h"
+#include "kit/os/safe_file.h"
 #include "kit/replay.h"
 
 #include <SDL_keyboard.h>
@@ -9,7 +12,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 namespace kit {
@@ -245,14 +247,46 @@ std::string FormatSettings(const Settings& settings, const std::vector<std::stri
     return out.str();
 }
 
-ParsedSettings LoadSettings(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return {};
+namespace {
+
+constexpr PlayerFileKind SettingsKind{SettingsLargest, 0};
+
+// The file read quietly: the settings, or refused when it is no settings file.
+ParsedSettings ReadSettingsFile(const std::filesystem::path& path, const char*& why) {
+    std::string text(SettingsLargest, '\0');
+    const PlayerFileRead read = ReadPlayerFile(path, SettingsKind, text.data(), text.size());
+    why = read.why;
+    if (read.status == ReadStatus::Refused) {
+        ParsedSettings refused;
+        refused.refused = true;
+        return refused;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    ParsedSettings parsed = ParseSettings(text.str());
+    text.resize(read.length);
+    return ParseSettings(text);
+}
+
+void SayCannotWrite(const std::filesystem::path& path, const char* why) {
+    std::fprintf(stderr, "zorbathex: %s: %s\n", Printable(Utf8(path), 200).c_str(),
+                 why != nullptr ? (std::string(why) + "; the settings are kept for this session "
+                                                      "only and the file is left alone")
+                                      .c_str()
+                                : "cannot write the settings");
+}
+
+} // namespace
+
+ParsedSettings LoadSettings(const std::filesystem::path& path) {
+    const char* why = nullptr;
+    ParsedSettings parsed = ReadSettingsFile(path, why);
+    if (parsed.refused) {
+        const std::string what = std::string(why) == "is too large"
+                                     ? "is larger than " + std::to_string(SettingsLargest) +
+                                           " bytes, too large for a settings file"
+                                     : why;
+        std::fprintf(stderr, "zorbathex: %s: %s; the default settings are used\n",
+                     Printable(Utf8(path), 200).c_str(), what.c_str());
+        return parsed;
+    }
     if (!parsed.problems.empty()) {
         const std::size_t more = parsed.problems.size() - 1;
         std::fprintf(
@@ -262,23 +296,74 @@ ParsedSettings LoadSettings(const std::filesystem::path& path) {
     return parsed;
 }
 
+namespace {
+
+// Under the lock: refusal first, then the atomic replacement.
+bool WriteLocked(const std::filesystem::path& path, const std::string& text) {
+    if (const char* why = PlayerFileRefusal(path, SettingsKind)) {
+        SayCannotWrite(path, why);
+        return false;
+    }
+    if (!ReplaceFile(path, text.data(), text.size())) {
+        SayCannotWrite(path, nullptr);
+        return false;
+    }
+    KeepPlayerFiles();
+    return true;
+}
+
+} // namespace
+
 bool SaveSettings(const std::filesystem::path& path, const Settings& settings,
                   const std::vector<std::string>& keptLines) {
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    std::error_code error;
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << FormatSettings(settings, keptLines);
-    out.close();
-    if (out) {
-        std::filesystem::rename(temporary, path, error);
-        if (!error) {
-            return true;
+    const FileLock lock(path);
+    if (lock.Busy()) {
+        SayCannotWrite(path, nullptr);
+        return false;
+    }
+    return WriteLocked(path, FormatSettings(settings, keptLines));
+}
+
+Settings MergeSettings(const Settings& stored, const Settings& before, const Settings& after) {
+    Settings merged = stored;
+    const auto take = [](auto& into, const auto& was, const auto& now) {
+        if (was != now) {
+            into = now;
+        }
+    };
+    take(merged.volume, before.volume, after.volume);
+    take(merged.mute, before.mute, after.mute);
+    take(merged.fullscreen, before.fullscreen, after.fullscreen);
+    take(merged.scaling, before.scaling, after.scaling);
+    for (std::size_t action = 0; action < merged.keys.size(); ++action) {
+        take(merged.keys[action], before.keys[action], after.keys[action]);
+    }
+    // Bindings taken from two sources may clash: then the file's own stay.
+    for (std::size_t a = 0; a < merged.keys.size(); ++a) {
+        for (std::size_t b = a + 1; b < merged.keys.size(); ++b) {
+            if (merged.keys[a] == merged.keys[b]) {
+                merged.keys = stored.keys;
+            }
         }
     }
-    std::filesystem::remove(temporary, error);
-    std::fprintf(stderr, "zorbathex: %s: cannot write the settings\n", path.string().c_str());
-    return false;
+    return merged;
+}
+
+bool SaveSettingsChange(const std::filesystem::path& path, const Settings& before,
+                        const Settings& after, bool& busy) {
+    const FileLock lock(path);
+    busy = lock.Busy();
+    if (busy) {
+        return false;
+    }
+    const char* why = nullptr;
+    const ParsedSettings stored = ReadSettingsFile(path, why);
+    if (stored.refused) {
+        SayCannotWrite(path, why);
+        return false;
+    }
+    return WriteLocked(
+        path, FormatSettings(MergeSettings(stored.settings, before, after), stored.keptLines));
 }
 
 } // namespace kit

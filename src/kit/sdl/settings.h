@@ -48,17 +48,35 @@ struct ParsedSettings {
     Settings settings;
     std::vector<std::string> problems;  // "line N: what is wrong", in file order
     std::vector<std::string> keptLines; // lines not understood, written back unchanged
+    bool refused = false; // the file is no settings file (see LoadSettings): never written
 };
+
+// The largest settings file read; a larger one is not the game's.
+constexpr std::size_t SettingsLargest = 64 * 1024;
 
 // Reads the text; a bad line is ignored (the value keeps its default) and listed in problems.
 ParsedSettings ParseSettings(std::string_view text);
 // The file's text: every setting with a comment, then any kept lines.
 std::string FormatSettings(const Settings& settings, const std::vector<std::string>& keptLines);
 
-// Loads path: a missing file gives the defaults silently; any problems give one stderr line.
+// Loads path: a missing file gives the defaults silently; any problems give one stderr line. Only
+// a regular file of at most SettingsLargest bytes is read (never a pipe or a device); anything
+// else gives the defaults and one stderr line, and is marked refused.
 ParsedSettings LoadSettings(const std::filesystem::path& path);
-// Replaces path through a temporary file and a rename; false (and one stderr line) on failure.
+// Replaces path through a temporary file unique to this process and a rename, under the file's
+// lock. A link is followed only to a regular settings-sized file or to a new name in its folder;
+// anything else is left alone. False (and one stderr line) on failure.
 bool SaveSettings(const std::filesystem::path& path, const Settings& settings,
                   const std::vector<std::string>& keptLines);
+
+// The settings `stored` with every setting that differs between `before` and `after` set as in
+// `after`: what is written when another copy of the game may have changed the file meanwhile.
+Settings MergeSettings(const Settings& stored, const Settings& before, const Settings& after);
+// Writes the change from `before` to `after` into the file: under the lock the file is read again
+// and only the changed settings are set in it, keeping the others as another copy of the game may
+// have written them. False when it could not be written; busy set when another copy held the
+// lock (nothing said: the caller tries again later).
+bool SaveSettingsChange(const std::filesystem::path& path, const Settings& before,
+                        const Settings& after, bool& busy);
 
 } // namespace kit
