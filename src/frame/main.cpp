@@ -1,4 +1,5 @@
 // main.cpp -- start-up, the platform's loop and teardown.
+#include "data/data_files.h"
 #include "frame/frame.h"
 #include "frame/options.h"
 #include "frame/rules_version.h"
@@ -7,11 +8,14 @@
 #include "kit/kit_setup.h"
 #include "kit/os/paths.h"
 #include "kit/os/platform.h"
+#include "kit/os/safe_file.h"
 #include "save/save_file.h"
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -21,11 +25,65 @@ std::uint64_t ClockSeed() {
         std::chrono::high_resolution_clock::now().time_since_epoch().count());
 }
 
-bool WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream out(kit::PathFromUtf8(path.c_str()), std::ios::binary | std::ios::trunc);
+// A name as the messages show it: control bytes escaped.
+std::string Shown(const std::string& path) {
+    return kit::Printable(path, path.size());
+}
+
+// A path that names no regular file (a device, a pipe) is written straight into; anything else
+// is replaced whole, so a failed write leaves an older file as it was.
+bool IsSpecial(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    return !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+}
+
+bool WriteStraight(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
     return bool(out);
+}
+
+// The recorded replay, written once at the end: found writable at the start (its temporary file
+// made beside it), then written whole and renamed over the old file.
+struct RecordFile {
+    std::filesystem::path path;
+    bool special = false;
+
+    bool Reserve() {
+        special = IsSpecial(path);
+        return special || kit::ReserveReplacement(path);
+    }
+    void Drop() const {
+        if (!special) {
+            kit::DropReplacement(path);
+        }
+    }
+    bool Write(const std::string& text) const {
+        return special ? WriteStraight(path, text)
+                       : kit::ReplaceFile(path, text.data(), text.size());
+    }
+};
+
+// The trace file can be opened without emptying it: it is emptied only once the game runs. A
+// pipe or a device is opened only then, as opening a pipe tells its reader the game runs.
+bool CanWriteTrace(const std::string& path) {
+    const std::filesystem::path file = kit::PathFromUtf8(path.c_str());
+    if (IsSpecial(file)) {
+        return true;
+    }
+    std::error_code error;
+    const bool existed = std::filesystem::exists(file, error);
+    std::FILE* probe = kit::OpenUtf8(path.c_str(), existed ? "r+b" : "wb");
+    if (probe == nullptr) {
+        return false;
+    }
+    std::fclose(probe);
+    if (!existed) {
+        std::filesystem::remove(file, error);
+    }
+    return true;
 }
 
 // One line on stderr, and a box for a player who started the game from a menu. The box ends with
@@ -127,6 +185,7 @@ int main(int argc, char** argv) {
     if (!options) {
         return exitCode;
     }
+    kit::HandleSignals();
 
     // A verification run is a headless replay with no best record and no file of the player's.
     const bool verifying = !options->verify.empty();
@@ -157,16 +216,14 @@ int main(int argc, char** argv) {
     }
 
     // A session played from the keyboard is recorded, for --record and for the kept replays.
+    // The files this run writes are found writable now, not after a whole session has been
+    // played; none is touched until the game runs.
     const bool fromKeyboard = !options->headless && replayPath.empty();
-    if (!options->record.empty()) {
-        // Found out now, not after a whole session has been played.
-        std::FILE* probe = kit::OpenUtf8(options->record.c_str(), "ab");
-        if (probe == nullptr) {
-            std::fprintf(stderr, "zorbathex: %s: cannot write the replay\n",
-                         kit::Printable(options->record, options->record.size()).c_str());
-            return 2;
-        }
-        std::fclose(probe);
+    RecordFile recordFile{kit::PathFromUtf8(options->record.c_str())};
+    if (!options->record.empty() && !recordFile.Reserve()) {
+        std::fprintf(stderr, "zorbathex: %s: cannot write the replay\n",
+                     Shown(options->record).c_str());
+        return 2;
     }
     if (fromKeyboard) {
         session.version = 2;
@@ -184,16 +241,41 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (!kit::FindDataFolder()) {
+    const auto stopBeforeRunning = [&](int status) {
+        if (!options->record.empty()) {
+            recordFile.Drop();
+        }
+        return status;
+    };
+    if (!options->trace.empty() && options->trace != "-" && !CanWriteTrace(options->trace)) {
+        std::fprintf(stderr, "zorbathex: %s: cannot write the trace\n",
+                     Shown(options->trace).c_str());
+        return stopBeforeRunning(2);
+    }
+
+    const kit::Layout layout = options->portable    ? kit::Layout::Portable
+                               : options->installed ? kit::Layout::Installed
+                                                    : kit::Layout::Found;
+    if (!kit::FindDataFolder(layout, data_files::Images)) {
         ReportNoDataFolder(options->headless || !replayPath.empty());
-        return 1;
+        return stopBeforeRunning(1);
     }
     if (verifying) {
         kit::ForgoPrefFolder();
     } else {
+        if (const std::string& problem = kit::PrefFolderProblem(); !problem.empty()) {
+            std::fprintf(stderr,
+                         "zorbathex: nowhere to keep the best score, the settings and screenshots "
+                         "(%s); they last for this session only\n",
+                         Shown(problem).c_str());
+        }
         CopyOldSaveFile();
     }
 
+    if (!kit::Start(setup)) {
+        kit::End();
+        return stopBeforeRunning(1);
+    }
     std::FILE* traceFile = nullptr;
     if (options->trace == "-") {
         traceFile = stdout;
@@ -202,16 +284,12 @@ int main(int argc, char** argv) {
         traceFile = kit::OpenUtf8(options->trace.c_str(), "wb");
         if (traceFile == nullptr) {
             std::fprintf(stderr, "zorbathex: %s: cannot write the trace\n",
-                         kit::Printable(options->trace, options->trace.size()).c_str());
-            return 2;
+                         Shown(options->trace).c_str());
+            kit::End();
+            return stopBeforeRunning(2);
         }
     }
-    setup.trace = traceFile;
-
-    if (!kit::Start(setup)) {
-        kit::End();
-        return 1;
-    }
+    kit::StartTrace(traceFile);
     if (fromKeyboard && kit::KeepReplays() && !kit::PrefFolder().empty()) {
         keptFolder = kit::KeptFolder();
         session.name = kit::PlayerName();
@@ -230,12 +308,14 @@ int main(int argc, char** argv) {
     if (traceFile != nullptr && traceFile != stdout && std::fclose(traceFile) != 0) {
         traced = false;
     }
-    if (!options->record.empty() && !WriteFile(options->record, kit::FormatReplay(session))) {
-        std::fprintf(stderr, "zorbathex: %s: cannot write the replay\n", options->record.c_str());
+    if (!options->record.empty() && !recordFile.Write(kit::FormatReplay(session))) {
+        std::fprintf(stderr, "zorbathex: %s: cannot write the replay\n",
+                     Shown(options->record).c_str());
         return 1;
     }
     if (!traced) {
-        std::fprintf(stderr, "zorbathex: %s: cannot write the trace\n", options->trace.c_str());
+        std::fprintf(stderr, "zorbathex: %s: cannot write the trace\n",
+                     Shown(options->trace).c_str());
         return 1;
     }
     if (verifying) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 
 #ifndef ZORBATHEX_VERSION
 #define ZORBATHEX_VERSION "0.0.0"
@@ -81,6 +82,33 @@ std::string ControlsHelp() {
            "the volume,\nthe fullscreen switch and the scaling; the README describes it.";
 }
 
+// "--trace=" with nothing after the '=': CLI11 would take the next argument as the value.
+std::string EmptyValue(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--") {
+            break;
+        }
+        for (const char* option : {"--seed=", "--record=", "--replay=", "--trace=", "--verify="}) {
+            if (argument == option) {
+                return std::string(argument.substr(0, argument.size() - 1));
+            }
+        }
+    }
+    return {};
+}
+
+// The help or the version on standard output; 1 when it could not be written (a full disk, a
+// closed pipe), else 0.
+int Print(const std::string& text) {
+    std::cout << text << std::flush;
+    if (!std::cout) {
+        std::fprintf(stderr, "zorbathex: cannot write to standard output\n");
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
@@ -114,21 +142,31 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
                        "file of the player's, and print each game's result as a JSON line")
             ->type_name("FILE")
             ->check(NonEmptyPath);
+    auto* portableFlag =
+        app.add_flag("--portable", options.portable,
+                     "keep everything in data/ of the working folder, whatever else it holds");
+    auto* installedFlag =
+        app.add_flag("--installed", options.installed,
+                     "use the installed data and the user's folder, even beside a data/");
+    portableFlag->excludes(installedFlag);
     headlessFlag->needs(replayOption);
     seedOption->excludes(replayOption);
     recordOption->excludes(replayOption);
     for (CLI::Option* other : {seedOption, recordOption, replayOption, traceOption, headlessFlag}) {
         verifyOption->excludes(other);
     }
+    if (const std::string option = EmptyValue(argc, argv); !option.empty()) {
+        std::cerr << "zorbathex: " << option << ": an empty value\n" << app.help();
+        exitCode = 2;
+        return std::nullopt;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        std::cout << app.help();
-        exitCode = 0;
+        exitCode = Print(app.help());
         return std::nullopt;
     } catch (const CLI::CallForVersion&) {
-        std::cout << app.version() << "\n";
-        exitCode = 0;
+        exitCode = Print(app.version() + "\n");
         return std::nullopt;
     } catch (const CLI::ParseError& error) {
         std::cerr << "zorbathex: " << error.what() << "\n" << app.help();

@@ -175,6 +175,10 @@ void PlayAgain() {
     }
 }
 
+void StartTrace(std::FILE* file) {
+    trace.Open(file);
+}
+
 void End() {
     trace.Flush();
     run.backend->stop();
@@ -200,8 +204,9 @@ bool BeginFrame() {
     if (run.frameNumber % TraceFlushFrames == 0 && run.frameNumber > 0) {
         trace.Flush(); // a failed write shows just below
     }
-    // A trace that cannot be written ends the run: its output would be wrong.
-    if (trace.Failed()) {
+    // A trace that cannot be written ends a headless run, whose only output it is; a window
+    // plays on without it.
+    if (trace.Failed() && !run.backend->showsPicture) {
         return false;
     }
     run.backend->clear(run.background);

@@ -38,6 +38,9 @@ struct Setup {
 };
 
 bool Start(const Setup& setup); // false when the backend cannot start
+// Traces into trace from here on: main opens its trace file only once the backend has started,
+// so that a failed start leaves an existing file as it was.
+void StartTrace(std::FILE* trace);
 void End();
 // Another session in the running kit, between two Frames (a replay the player chose to watch, or
 // play again after it): as Start, from Frame 1 with the seed, keys, record and hook of setup, but
@@ -52,8 +55,9 @@ bool ReplayUsedUp();
 bool SessionsSwitch();
 bool WatchReplay(const std::string& path, std::string& error);
 void PlayAgain();
-// Writes out what the trace holds so far; false once any write of it failed (the run then ends
-// before its next Frame).
+// Writes out what the trace holds so far; false once any write of it failed. A headless run then
+// ends before its next Frame; a window plays on untraced (a closed pipe stops the trace, not the
+// game), and the failure is reported at the end.
 bool FlushTrace();
 
 // Where a replay being played stands, for the platform's overlay while it is watched.

@@ -91,14 +91,21 @@ TEST(Options, EmptyPathsAreRefused) {
         {"--record="},
         {"--trace", ""},
         {"--trace="},
+        // An empty value never takes the next argument as the path.
+        {"--trace=", "--headless"},
+        {"--record=", "--seed"},
+        {"--headless", "--replay=", "--trace"},
     };
     for (const std::vector<std::string>& arguments : cases) {
         const Parsed parsed = Parse(arguments);
         EXPECT_FALSE(parsed.options) << arguments.back() << " was taken as 'not given'";
         EXPECT_EQ(parsed.exitCode, 2) << arguments.back();
-        const std::string& last = arguments.back();
-        const std::string option =
-            last.empty() ? arguments[arguments.size() - 2] : last.substr(0, last.find('='));
+        std::string option = arguments.back().empty() ? arguments[arguments.size() - 2] : "";
+        for (const std::string& argument : arguments) {
+            if (option.empty() && argument.find('=') != std::string::npos) {
+                option = argument.substr(0, argument.find('='));
+            }
+        }
         EXPECT_EQ(FirstLine(parsed.err).rfind("zorbathex: " + option, 0), 0u) << parsed.err;
     }
 }
@@ -138,4 +145,21 @@ TEST(Options, TwoOptionsNamingOneFileAreRefused) {
             << what;
     }
     EXPECT_FALSE(std::filesystem::exists("new.replay")) << "nothing is created by a refusal";
+}
+
+TEST(Options, HelpOrVersionThatCannotBeWrittenIsAFailure) {
+    test::GameDir dir;
+    dir.WriteFile("run.replay", "ZORBATHEX-REPLAY 1\nseed 1\n1 -\n");
+    for (const char* option : {"--help", "--version"}) {
+        const test::RunResult written = test::RunGame(dir, std::string(option) + " > out.txt");
+        EXPECT_EQ(written.status, 0) << option;
+        EXPECT_FALSE(dir.ReadFile("out.txt").empty()) << option;
+        const test::RunResult full = test::RunGame(dir, std::string(option) + " > /dev/full");
+        EXPECT_EQ(full.status, 1) << option;
+        EXPECT_EQ(full.err, "zorbathex: cannot write to standard output\n") << option;
+    }
+    // An empty --trace= made a file named after the next argument.
+    const test::RunResult run = test::RunGame(dir, "--trace= --headless --replay run.replay");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "--headless"));
 }

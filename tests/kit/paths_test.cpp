@@ -98,3 +98,86 @@ TEST(Paths, TheFirstInstalledRunTakesOverTheRecordKeptBesideTheData) {
     EXPECT_NE(dir.ReadFile("trace.txt").find("999999"), std::string::npos) << "shown on the title";
     EXPECT_EQ(dir.ReadFile("unpacked/data/save.dat"), old) << "the old file is left alone";
 }
+
+TEST(Paths, APlayersOwnDataFolderIsNotTakenForTheGames) {
+    test::GameDir portable;
+    const test::RunResult reference = test::RunHeadless(portable, Slurp(RestartReplay));
+    ASSERT_EQ(reference.status, 0) << reference.err;
+    // How the game is started in a folder holding a data/ of the player's own; where the save
+    // file must land; and whether the game's own data is drawn.
+    const std::tuple<std::string, std::string, bool, const char*> cases[] = {
+        {"", "home/.local/share/zorbathex/save.dat", true, "the installed game"},
+        {"--installed", "home/.local/share/zorbathex/save.dat", true, "forced installed"},
+        {"--portable", "run/data/save.dat", false, "forced portable: the player's data/"},
+    };
+    for (const auto& [option, save, drawn, why] : cases) {
+        test::GameDir dir;
+        Lay(dir, "prefix/bin/zorbathex", "prefix/share/zorbathex/data");
+        dir.WriteFile("run.replay", Slurp(RestartReplay));
+        fs::create_directories(dir.Path() / "run/data");
+        dir.WriteFile("run/data/notes.txt", "mine");
+        const test::RunResult run = test::RunShell(
+            dir, "mkdir -p home && cd run && env -u XDG_DATA_HOME HOME=\"$PWD/../home\" "
+                 "../prefix/bin/zorbathex " +
+                     option + " --headless --replay ../run.replay --trace ../trace.txt");
+        ASSERT_EQ(run.status, 0) << why << ": " << run.err;
+        EXPECT_EQ(dir.ReadFile("trace.txt") == reference.trace, drawn) << why;
+        EXPECT_EQ(dir.ReadFile(save).size(), 8u) << why;
+        if (drawn) {
+            EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path() / "run/data"),
+                                    fs::directory_iterator()),
+                      1)
+                << why << ": the player's folder is left alone";
+        }
+    }
+    // In the game's own folder --installed still keeps the record in the user's folder.
+    test::GameDir own;
+    Lay(own, "prefix/bin/zorbathex", "prefix/share/zorbathex/data");
+    own.WriteFile("run.replay", Slurp(RestartReplay));
+    const test::RunResult run = test::RunShell(
+        own, "mkdir -p home && env -u XDG_DATA_HOME HOME=\"$PWD/home\" prefix/bin/zorbathex "
+             "--installed --headless --replay run.replay --trace trace.txt");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(own.ReadFile("trace.txt"), reference.trace);
+    EXPECT_FALSE(fs::exists(own.Data("save.dat")));
+    EXPECT_EQ(own.ReadFile("home/.local/share/zorbathex/save.dat").size(), 8u);
+}
+
+TEST(Paths, ThePlayersFolderFollowsTheXdgRulesAndSaysWhenThereIsNone) {
+    const std::string longName(5000, 'h');
+    // The environment of an installed game; where its record lands (empty: nowhere, said once).
+    const std::tuple<std::string, std::string, const char*> cases[] = {
+        {"XDG_DATA_HOME= HOME=\"$PWD/../home\"", "home/.local/share/zorbathex/save.dat",
+         "an empty XDG_DATA_HOME counts as unset"},
+        {"XDG_DATA_HOME=rel HOME=\"$PWD/../home\"", "home/.local/share/zorbathex/save.dat",
+         "a relative XDG_DATA_HOME counts as unset"},
+        {"XDG_DATA_HOME=\"$PWD/../xdg\" HOME=\"$PWD/../home\"", "xdg/zorbathex/save.dat",
+         "an absolute XDG_DATA_HOME is used"},
+        {"-u XDG_DATA_HOME -u HOME", "", "no HOME"},
+        {"-u XDG_DATA_HOME HOME=", "", "an empty HOME"},
+        {"-u XDG_DATA_HOME HOME=relative", "", "a relative HOME"},
+        {"-u XDG_DATA_HOME HOME=/" + longName, "", "a HOME too long for a path"},
+        {"-u XDG_DATA_HOME HOME=\"$PWD/../file\"", "", "a HOME that is a file"},
+    };
+    for (const auto& [environment, save, why] : cases) {
+        test::GameDir dir;
+        Lay(dir, "prefix/bin/zorbathex", "prefix/share/zorbathex/data");
+        dir.WriteFile("run.replay", Slurp(RestartReplay));
+        dir.WriteFile("file", "not a folder");
+        const test::RunResult run = test::RunShell(
+            dir, "mkdir -p run home && cd run && env " + environment +
+                     " ../prefix/bin/zorbathex --headless --replay ../run.replay --trace "
+                     "../trace.txt");
+        ASSERT_EQ(run.status, 0) << why << ": " << run.err;
+        EXPECT_TRUE(fs::is_empty(dir.Path() / "run")) << why;
+        EXPECT_FALSE(fs::exists("/zorbathex")) << why;
+        if (!save.empty()) {
+            EXPECT_EQ(dir.ReadFile(save).size(), 8u) << why;
+            EXPECT_EQ(run.err, "") << why;
+        } else {
+            EXPECT_NE(run.err.find("nowhere to keep the best score"), std::string::npos)
+                << why << ": " << run.err;
+            EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << why << ": once: " << run.err;
+        }
+    }
+}

@@ -3,8 +3,14 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <string_view>
 #include <system_error>
+
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__) && !defined(__APPLE__)
+#include <unistd.h>
+#define KIT_XDG_FOLDERS 1
+#endif
 
 #ifndef ZORBATHEX_DATA_FROM_BINDIR
 #define ZORBATHEX_DATA_FROM_BINDIR "../share/zorbathex/data"
@@ -17,13 +23,14 @@ namespace {
 constexpr std::string_view DataPrefix = "data/";
 const std::filesystem::path PortableFolder = "data";
 
-struct Layout { // found once at start-up
+struct Folders { // found once at start-up
     bool portable = true;
     std::filesystem::path data = PortableFolder;
     std::filesystem::path pref;
+    std::string prefProblem;
     bool prefAsked = false;
 };
-Layout layout;
+Folders layout;
 bool prefForgone = false; // kept across FindDataFolder
 const std::filesystem::path noFolder;
 
@@ -35,6 +42,53 @@ bool IsFolder(const std::filesystem::path& path) {
     std::error_code error;
     return std::filesystem::is_directory(path, error);
 }
+
+// data/ in the working directory holds the game's own data, not a folder of the player's: one of
+// the game's files is enough (the game plays on with others missing or broken).
+bool HoldsTheGame(std::span<const char* const> markers) {
+    for (const char* marker : markers) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(FromUtf8(marker), error)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+#ifdef KIT_XDG_FOLDERS
+// An absolute path from the environment; empty when unset, empty or relative, as the XDG rules
+// say.
+std::filesystem::path AbsoluteVariable(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || value[0] != '/') {
+        return {};
+    }
+    return FromUtf8(value);
+}
+
+// $XDG_DATA_HOME/zorbathex, made when missing and checked writable.
+void FindUserFolder() {
+    std::filesystem::path base = AbsoluteVariable("XDG_DATA_HOME");
+    if (base.empty()) {
+        const std::filesystem::path home = AbsoluteVariable("HOME");
+        if (home.empty()) {
+            layout.prefProblem = "HOME is not set to a folder";
+            return;
+        }
+        base = home / ".local" / "share";
+    }
+    const std::filesystem::path folder = base / "zorbathex";
+    std::error_code error;
+    if (std::filesystem::create_directories(folder, error)) {
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, error);
+    }
+    if (!IsFolder(folder) || access(folder.c_str(), W_OK | X_OK) != 0) {
+        layout.prefProblem = Utf8(folder) + " cannot be made or written";
+        return;
+    }
+    layout.pref = folder;
+}
+#endif
 
 } // namespace
 
@@ -56,10 +110,14 @@ std::vector<std::filesystem::path> DataFolderCandidates() {
     return candidates;
 }
 
-bool FindDataFolder() {
-    layout = Layout{};
-    if (IsFolder(PortableFolder)) {
+bool FindDataFolder(Layout choice, std::span<const char* const> markers) {
+    layout = Folders{};
+    if (choice != Layout::Installed && IsFolder(PortableFolder) &&
+        (choice == Layout::Portable || HoldsTheGame(markers))) {
         return true;
+    }
+    if (choice == Layout::Portable) {
+        return false;
     }
     for (const std::filesystem::path& candidate : DataFolderCandidates()) {
         if (candidate != PortableFolder && IsFolder(candidate)) {
@@ -101,14 +159,25 @@ const std::filesystem::path& PrefFolder() {
     }
     if (!layout.prefAsked) {
         layout.prefAsked = true;
-        // SDL creates the folder: $XDG_DATA_HOME/zorbathex/ on Linux, %APPDATA%\zorbathex\ on
-        // Windows, /libsdl/zorbathex/ in a browser.
+#ifdef KIT_XDG_FOLDERS
+        FindUserFolder();
+#else
+        // SDL creates the folder: %APPDATA%\zorbathex\ on Windows, /libsdl/zorbathex/ in a
+        // browser.
         if (char* pref = SDL_GetPrefPath("", "zorbathex")) {
             layout.pref = FromUtf8(pref);
             SDL_free(pref);
+        } else {
+            layout.prefProblem = SDL_GetError();
         }
+#endif
     }
     return layout.pref;
+}
+
+const std::string& PrefFolderProblem() {
+    PrefFolder();
+    return layout.prefProblem;
 }
 
 std::string Utf8(const std::filesystem::path& path) {

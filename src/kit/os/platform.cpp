@@ -1,6 +1,7 @@
 // platform.cpp -- the Windows differences; on other systems each call is the plain one.
 #include "kit/os/platform.h"
 
+#include <csignal>
 #include <string>
 
 #ifdef _WIN32
@@ -122,7 +123,33 @@ void SetBinary(std::FILE* file) {
     _setmode(_fileno(file), _O_BINARY);
 }
 
+void HandleSignals() {}
+
+StopSignalsEndAtOnce::StopSignalsEndAtOnce() = default;
+StopSignalsEndAtOnce::~StopSignalsEndAtOnce() = default;
+
 #else
+
+namespace {
+
+void HangUp(int) {
+    std::raise(SIGTERM);
+}
+
+} // namespace
+
+void HandleSignals() {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGHUP, HangUp);
+}
+
+StopSignalsEndAtOnce::StopSignalsEndAtOnce()
+    : term_(std::signal(SIGTERM, SIG_DFL)), interrupt_(std::signal(SIGINT, SIG_DFL)) {}
+
+StopSignalsEndAtOnce::~StopSignalsEndAtOnce() {
+    std::signal(SIGTERM, term_ == SIG_ERR ? SIG_DFL : term_);
+    std::signal(SIGINT, interrupt_ == SIG_ERR ? SIG_DFL : interrupt_);
+}
 
 void PreparePlatform(int&, char**&) {}
 

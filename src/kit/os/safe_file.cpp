@@ -469,6 +469,15 @@ bool ReplaceFile(const fs::path& file, const void* bytes, std::size_t size) {
     return true;
 }
 
+bool ReserveReplacement(const fs::path& file) {
+    return WriteDurably(NamesFor(file).temporary, "", 0);
+}
+
+void DropReplacement(const fs::path& file) {
+    std::error_code error;
+    fs::remove(NamesFor(file).temporary, error);
+}
+
 fs::path WriteNewFile(const fs::path& folder, const std::string& stem, const std::string& extension,
                       const void* bytes, std::size_t size) {
     std::string temporaryName = "." + stem + ".";

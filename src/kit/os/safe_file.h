@@ -65,6 +65,13 @@ std::filesystem::path WriteTarget(const std::filesystem::path& file);
 // are removed first. False on failure, the old file untouched. Call it holding the FileLock.
 bool ReplaceFile(const std::filesystem::path& file, const void* bytes, std::size_t size);
 
+// For a file written once at the end of a run (a recorded replay): makes the temporary file that
+// ReplaceFile will write and rename, so that a file that cannot be written is found at the start
+// without touching the file itself. False when it cannot be made. DropReplacement removes it
+// when the run ends without writing.
+bool ReserveReplacement(const std::filesystem::path& file);
+void DropReplacement(const std::filesystem::path& file);
+
 // Writes bytes as a new file in folder, named stem + extension, or stem-2, stem-3 ... when that
 // name is taken: written to a temporary file, flushed to the disk, then given its name without
 // ever replacing a file (two copies of the game writing at once get two names). The name it got,
