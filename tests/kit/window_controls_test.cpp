@@ -13,7 +13,12 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -190,6 +195,62 @@ TEST_F(WindowControls, F12SavesThePictureAloneEvenWhilePaused) {
         EXPECT_EQ(pixel(300, 300), (std::array<int, 3>{0, 0, 0}));
         SDL_FreeSurface(rgba);
         SDL_FreeSurface(image);
+    }
+}
+
+// The names a screenshot may take in the coming seconds, as the game stamps them.
+std::vector<std::string> StampsAround() {
+    std::vector<std::string> stamps;
+    const std::time_t now = std::time(nullptr);
+    for (std::time_t t = now - 1; t <= now + 3; ++t) {
+        char stamp[32];
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&t));
+        stamps.push_back(std::string("zorbathex-") + stamp);
+    }
+    return stamps;
+}
+
+TEST_F(WindowControls, AScreenshotNeverReplacesAFileAndAFailedOneIsSaid) {
+    Start();
+    ASSERT_EQ(Passes(1), 1);
+    const std::filesystem::path shots = dir.Data("screenshots");
+    std::filesystem::create_directories(shots);
+    // Another copy of the game took this second's name already.
+    for (const std::string& stamp : StampsAround()) {
+        std::ofstream(shots / (stamp + ".png")) << "another copy's";
+    }
+    testing::internal::CaptureStderr();
+    PushKey(SDLK_F12);
+    Passes(1);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("screenshot saved to"), std::string::npos) << err;
+    int taken = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(shots)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find("-2.png") != std::string::npos) {
+            ++taken;
+            EXPECT_GT(std::filesystem::file_size(entry.path()), 100u);
+        } else {
+            EXPECT_EQ(dir.ReadFile("data/screenshots/" + name), "another copy's") << name;
+        }
+    }
+    EXPECT_EQ(taken, 1);
+
+    // A write that fails (a full disk): nothing is left behind, and the player is told.
+    std::filesystem::remove_all(shots);
+    std::filesystem::create_directories(shots);
+    for (const std::string& stamp : StampsAround()) {
+        std::filesystem::create_directories(
+            shots / ("." + stamp + "." + std::to_string(getpid()) + ".tmp") / "taken");
+    }
+    testing::internal::CaptureStderr();
+    PushKey(SDLK_F12);
+    Passes(1);
+    err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("cannot save the screenshot"), std::string::npos) << err;
+    EXPECT_EQ(err.find("saved to"), std::string::npos) << err;
+    for (const auto& entry : std::filesystem::directory_iterator(shots)) {
+        EXPECT_NE(entry.path().extension(), ".png") << entry.path();
     }
 }
 

@@ -1,7 +1,7 @@
-// audio.cpp -- the audio device through SDL_mixer, its post-mix limiter, and the sounds: mapped
-// from their files when stored in the device's format, three playback buffers each; a music track
-// kept as Ogg Vorbis plays as the mixer's music stream.
-#include "kit/os/mapped_file.h"
+// audio.cpp -- the audio device through SDL_mixer, its post-mix limiter, and the sounds: their
+// samples copied as they are when stored in the device's format, three playback buffers each; a
+// music track kept as Ogg Vorbis plays as the mixer's music stream.
+#include "kit/os/file_range.h"
 #include "kit/os/wav_length.h"
 #include "kit/sdl/controls.h"
 #include "kit/sdl/mixer_limiter.h"
@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kit::sdl {
@@ -33,12 +34,12 @@ constexpr float MixGain = 4.0f;
 // From OpenAudio to CloseAudio.
 struct Run {
     bool open = false;
-    bool paused = false;                // HoldSounds has paused every channel and the music
-    bool quiet = false;                 // a replay watched faster than sound can follow
-    std::vector<Mix_Chunk*> sounds;     // null for a sound that plays as the music stream
-    std::vector<Mix_Music*> streams;    // by sound: the music stream, or null for a chunk
-    int streamingSound = -1;            // the sound the music stream last started
-    std::vector<MappedFile> soundFiles; // the mapped files the chunks play from
+    bool paused = false;             // HoldSounds has paused every channel and the music
+    bool quiet = false;              // a replay watched faster than sound can follow
+    std::vector<Mix_Chunk*> sounds;  // null for a sound that plays as the music stream
+    std::vector<Mix_Music*> streams; // by sound: the music stream, or null for a chunk
+    int streamingSound = -1;         // the sound the music stream last started
+    std::vector<std::vector<unsigned char>> samples; // what the chunks play from
     std::array<int, MaxSounds> nextBuffer{};
     LimiterState limiterState;
     LimiterSettings limiterSettings;
@@ -55,10 +56,11 @@ void LimitMix(void*, Uint8* stream, int bytes) {
                 frames, run.mixChannels);
 }
 
-// A sound stored in the device's own format plays straight from its mapped file: no copy at
-// start-up, and only the pages that play are read. Null for any other file, which the mixer's
-// loader then converts as usual.
-Mix_Chunk* LoadMappedSound(const char* path) {
+// A sound stored in the device's own format plays from a copy of its samples as stored, with no
+// conversion. Held in memory rather than mapped from the file: a file cut short while it plays
+// would otherwise end the game (SIGBUS). Null for any other file, which the mixer's loader then
+// converts as usual.
+Mix_Chunk* LoadStoredSound(const char* path) {
     if (SDL_BYTEORDER != SDL_LIL_ENDIAN) {
         return nullptr; // WAV samples are little-endian
     }
@@ -67,19 +69,19 @@ Mix_Chunk* LoadMappedSound(const char* path) {
         info->bitsPerSample != 16 || info->blockAlign != 2 || info->sampleFrames == 0) {
         return nullptr;
     }
-    MappedFile file = MapFile(path);
     const std::uint64_t bytes = info->sampleFrames * info->blockAlign;
-    if (file.bytes == nullptr || info->dataOffset + bytes > file.size || bytes > UINT32_MAX) {
-        UnmapFile(file);
+    if (bytes > UINT32_MAX) {
         return nullptr;
     }
-    Mix_Chunk* chunk =
-        Mix_QuickLoad_RAW(const_cast<Uint8*>(file.bytes + info->dataOffset), Uint32(bytes));
+    std::vector<unsigned char> samples = ReadFileRange(path, info->dataOffset, bytes);
+    if (samples.empty()) {
+        return nullptr;
+    }
+    Mix_Chunk* chunk = Mix_QuickLoad_RAW(samples.data(), Uint32(bytes));
     if (chunk == nullptr) {
-        UnmapFile(file);
         return nullptr;
     }
-    run.soundFiles.push_back(file);
+    run.samples.push_back(std::move(samples)); // the buffer stays where it is
     return chunk;
 }
 
@@ -140,9 +142,6 @@ void CloseAudio() {
         }
         Mix_CloseAudio();
     }
-    for (MappedFile& file : run.soundFiles) {
-        UnmapFile(file);
-    }
     run = {};
 }
 
@@ -179,7 +178,7 @@ int LoadSound(const char* path) {
     if (!run.open || int(run.sounds.size()) >= MaxSounds) {
         return -1;
     }
-    Mix_Chunk* chunk = LoadMappedSound(path);
+    Mix_Chunk* chunk = LoadStoredSound(path);
     if (chunk == nullptr) {
         chunk = Mix_LoadWAV(path);
     }

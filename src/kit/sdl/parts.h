@@ -51,6 +51,9 @@ void ForgetImages();
 // somebody is there to see it.
 void StartText(bool showFailureBox);
 void StopText();
+// The font failure box's text on this video driver: the game's message where the box can show
+// it, else the same in English.
+const char* FontFailureMessage(const char* videoDriver);
 void DrawText(int x, int y, Rgb colour, int size, const char* text);
 TTF_Font* OverlayFont(int size); // nullptr when there is no font
 void TextFrameShown();           // texts unused for a while are let go

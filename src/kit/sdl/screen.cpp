@@ -1,7 +1,10 @@
 // screen.cpp -- the picture shown straight or through the canvas and its scalers, and screenshots.
 #include "kit/sdl/screen.h"
 
+#include "kit/os/browser.h"
 #include "kit/os/paths.h"
+#include "kit/os/safe_file.h"
+#include "kit/replay.h"
 #include "kit/sdl/draw_batch.h"
 
 #include <SDL_image.h>
@@ -10,6 +13,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace kit {
 
@@ -121,6 +125,51 @@ void ShowScreen(Scaling scaling, void (*decorate)()) {
     SDL_RenderPresent(screen.renderer);
 }
 
+namespace {
+
+// An SDL stream that appends what is written to a byte buffer: the PNG is made in memory, and
+// written to the disk by the player's-file routine that checks every write.
+size_t AppendBytes(SDL_RWops* stream, const void* bytes, size_t size, size_t count) {
+    auto* buffer = static_cast<std::vector<unsigned char>*>(stream->hidden.unknown.data1);
+    const auto* from = static_cast<const unsigned char*>(bytes);
+    buffer->insert(buffer->end(), from, from + size * count);
+    return count;
+}
+
+// The stream only grows: it cannot be read, measured or moved in.
+Sint64 NoSize(SDL_RWops*) {
+    return -1;
+}
+
+Sint64 NoSeek(SDL_RWops*, Sint64, int) {
+    return -1;
+}
+
+size_t NoRead(SDL_RWops*, void*, size_t, size_t) {
+    return 0;
+}
+
+int CloseBuffer(SDL_RWops* stream) {
+    SDL_FreeRW(stream);
+    return 0;
+}
+
+bool EncodePng(SDL_Surface* surface, std::vector<unsigned char>& png) {
+    SDL_RWops* stream = SDL_AllocRW();
+    if (stream == nullptr) {
+        return false;
+    }
+    stream->size = NoSize;
+    stream->seek = NoSeek;
+    stream->read = NoRead;
+    stream->write = AppendBytes;
+    stream->close = CloseBuffer;
+    stream->hidden.unknown.data1 = &png;
+    return IMG_SavePNG_RW(surface, stream, 1) == 0 && !png.empty();
+}
+
+} // namespace
+
 bool SaveScreenshot(const std::filesystem::path& folder) {
     if (folder.empty()) {
         std::fprintf(stderr, "zorbathex: no folder to save screenshots in\n");
@@ -132,29 +181,34 @@ bool SaveScreenshot(const std::filesystem::path& folder) {
     const std::time_t now = std::time(nullptr);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-    // Two in one second get -2, -3 ...: a screenshot never replaces another.
-    std::filesystem::path path = dir / ("zorbathex-" + std::string(stamp) + ".png");
-    for (int n = 2; std::filesystem::exists(path, error); ++n) {
-        path = dir / ("zorbathex-" + std::string(stamp) + "-" + std::to_string(n) + ".png");
-    }
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, PictureSize, PictureSize, 24, SDL_PIXELFORMAT_RGB24);
-    bool saved = false;
+    std::vector<unsigned char> png;
+    bool encoded = false;
     if (surface != nullptr) {
         SDL_SetRenderTarget(screen.renderer, screen.canvas);
         FlushBatch();
-        saved = SDL_RenderReadPixels(screen.renderer, nullptr, SDL_PIXELFORMAT_RGB24,
-                                     surface->pixels, surface->pitch) == 0 &&
-                IMG_SavePNG(surface, Utf8(path).c_str()) == 0;
+        encoded = SDL_RenderReadPixels(screen.renderer, nullptr, SDL_PIXELFORMAT_RGB24,
+                                       surface->pixels, surface->pitch) == 0 &&
+                  EncodePng(surface, png);
         SDL_FreeSurface(surface);
     }
-    if (saved) {
-        std::fprintf(stderr, "zorbathex: screenshot saved to %s\n", path.string().c_str());
-    } else {
-        std::fprintf(stderr, "zorbathex: %s: cannot save the screenshot: %s\n",
-                     path.string().c_str(), SDL_GetError());
+    if (!encoded) {
+        std::fprintf(stderr, "zorbathex: cannot take the screenshot: %s\n", SDL_GetError());
+        return false;
     }
-    return saved;
+    // Written whole under a temporary name, then named without replacing anything: two in one
+    // second (or from two copies of the game) get -2, -3 ...
+    const std::filesystem::path path =
+        WriteNewFile(dir, "zorbathex-" + std::string(stamp), ".png", png.data(), png.size());
+    if (path.empty()) {
+        std::fprintf(stderr, "zorbathex: %s: cannot save the screenshot (is the disk full?)\n",
+                     Printable(Utf8(dir), 200).c_str());
+        return false;
+    }
+    KeepPlayerFiles();
+    std::fprintf(stderr, "zorbathex: screenshot saved to %s\n", path.string().c_str());
+    return true;
 }
 
 } // namespace kit

@@ -1,6 +1,7 @@
 // text.cpp -- the game's font through SDL_ttf at each size asked for: a glyph atlas per size draws
 // most texts, and the few it cannot (characters outside it) are rendered whole and cached.
 #include "kit/os/paths.h"
+#include "kit/os/platform.h"
 #include "kit/sdl/draw_batch.h"
 #include "kit/sdl/glyph_atlas.h"
 #include "kit/sdl/parts.h"
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -54,12 +56,16 @@ TTF_Font* OpenFont(int size) {
 }
 
 void ShowFontFailure(bool showBox) {
+    // The box runs its own loop, which never reads the quit SDL makes of SIGTERM: until it is
+    // dismissed, SIGTERM and SIGINT end the game at once (nothing has been played yet).
+    const StopSignalsEndAtOnce endAtOnce;
     std::fprintf(stderr, "zorbathex: cannot load the font %s; the game runs without text\n",
                  run.fontFile.c_str());
     // Shown once, before the window opens; the game then runs on without text. A replay runs
     // with nobody to dismiss the box, so it only gets the line above.
     if (showBox) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "", "フォント読込失敗", nullptr);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "",
+                                 FontFailureMessage(SDL_GetCurrentVideoDriver()), nullptr);
     }
 }
 
@@ -85,6 +91,16 @@ void SweepTextCache() {
 }
 
 } // namespace
+
+const char* FontFailureMessage(const char* videoDriver) {
+    // X11's message box draws with the server's core fonts, which have no kana: there the
+    // message is spelt in English.
+    if (videoDriver != nullptr && std::string_view(videoDriver) == "x11") {
+        return "Cannot load the game's font (data/atari full.ttf).\n"
+               "The game runs without text.";
+    }
+    return "フォント読込失敗";
+}
 
 void StartText(bool showFailureBox) {
     run = {};
