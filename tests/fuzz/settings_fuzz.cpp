@@ -1,8 +1,12 @@
 // Settings reader: any text gives usable settings (volume 0 .. 100, no kept key bound, no two
 // actions on one key) and one short printable problem per line not understood; what the game
 // writes back reads as the same settings with the same kept lines, and writing it again changes
-// nothing.
+// nothing. Read as a file, any bytes up to the size limit give what the text gives, and a larger
+// file gives the defaults, refused: an input starting with "#!" is padded with a comment to a few
+// bytes either side of the limit, as its third byte says.
 #include "kit/sdl/settings.h"
+
+#include "fuzz_file.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -58,5 +62,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(again.keptLines == parsed.keptLines);
     Require(again.problems.size() == again.keptLines.size());
     Require(kit::FormatSettings(again.settings, again.keptLines) == written);
+
+    std::string file(text);
+    if (size >= 2 && data[0] == '#' && data[1] == '!') {
+        const std::size_t wanted = kit::SettingsLargest - 2 + (size > 2 ? data[2] % 5 : 0);
+        if (file.size() < wanted) {
+            file.insert(0, std::string(wanted - file.size() - 1, '#') + "\n");
+        }
+    }
+    const kit::ParsedSettings loaded = kit::LoadSettings(fuzz::FileOf(
+        reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
+    if (file.size() > kit::SettingsLargest) {
+        Require(loaded.refused && loaded.settings == kit::Settings{});
+        Require(loaded.keptLines.empty());
+    } else {
+        const kit::ParsedSettings direct = kit::ParseSettings(file);
+        Require(!loaded.refused && loaded.settings == direct.settings);
+        Require(loaded.keptLines == direct.keptLines);
+    }
     return 0;
 }
