@@ -1,5 +1,6 @@
-// pre.js -- runs inside the game's module before main(). The player's folder, where the save file
-// lives, is kept in the browser's IndexedDB and read back before the first Frame.
+// pre.js -- runs inside the game's module before main(). The player's folder, where the save file,
+// the settings and the screenshots live, is kept in the browser's IndexedDB and read back before
+// the first Frame.
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function () {
   var folder = '/libsdl/zorbathex';
@@ -12,4 +13,13 @@ Module['preRun'].push(function () {
     }
     removeRunDependency('player-folder');
   });
+});
+// main() returns only when the game could not start (a bad option, no data): the browser owns the
+// loop of a game that runs, and main() leaves through it without returning a status. The page
+// says why (Module.onStartFailed) instead of a black canvas.
+Module['postRun'] = Module['postRun'] || [];
+Module['postRun'].push(function () {
+  if (EXITSTATUS && Module['onStartFailed']) {
+    Module['onStartFailed'](EXITSTATUS);
+  }
 });

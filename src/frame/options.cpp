@@ -19,16 +19,16 @@
 
 namespace {
 
-// --seed takes exactly what a replay file's seed line takes.
-const CLI::Validator SeedNumber(
-    [](std::string& text) {
-        std::uint64_t seed = 0;
-        return kit::ParseSeed(text, seed)
-                   ? std::string()
-                   : "must be a whole number from 0 to 18446744073709551615, not '" +
-                         kit::Printable(text, 24) + "'";
-    },
-    "", "seed");
+// --seed takes exactly what a replay file's seed line takes: empty when it does, else why not.
+std::string SeedProblem(const std::string& text) {
+    std::uint64_t seed = 0;
+    return kit::ParseSeed(text, seed) ? std::string()
+                                      : "must be a whole number from 0 to 18446744073709551615, "
+                                        "not '" +
+                                            kit::Printable(text, 24) + "'";
+}
+
+const CLI::Validator SeedNumber([](std::string& text) { return SeedProblem(text); }, "", "seed");
 
 // An empty path would otherwise read as "option not given".
 const CLI::Validator
@@ -82,8 +82,10 @@ std::string ControlsHelp() {
            "the volume,\nthe fullscreen switch and the scaling; the README describes it.";
 }
 
-// "--trace=" with nothing after the '=': CLI11 would take the next argument as the value.
-std::string EmptyValue(int argc, char** argv) {
+// Found before CLI11 reads the line: "--trace=" with nothing after the '=' (CLI11 would take the
+// next argument as the value), and a seed that is no number (the browser build, which passes the
+// page's ?seed= on, catches no exception, so CLI11's refusal would end it without a word).
+std::string EarlyProblem(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--") {
@@ -91,7 +93,15 @@ std::string EmptyValue(int argc, char** argv) {
         }
         for (const char* option : {"--seed=", "--record=", "--replay=", "--trace=", "--verify="}) {
             if (argument == option) {
-                return std::string(argument.substr(0, argument.size() - 1));
+                return std::string(argument.substr(0, argument.size() - 1)) + ": an empty value";
+            }
+        }
+        const bool seedNext = argument == "--seed" && i + 1 < argc;
+        if (seedNext || argument.starts_with("--seed=")) {
+            const std::string problem =
+                SeedProblem(seedNext ? argv[i + 1] : std::string(argument.substr(7)));
+            if (!problem.empty()) {
+                return "--seed: " + problem;
             }
         }
     }
@@ -155,8 +165,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, int& exitCode) {
     for (CLI::Option* other : {seedOption, recordOption, replayOption, traceOption, headlessFlag}) {
         verifyOption->excludes(other);
     }
-    if (const std::string option = EmptyValue(argc, argv); !option.empty()) {
-        std::cerr << "zorbathex: " << option << ": an empty value\n" << app.help();
+    if (const std::string problem = EarlyProblem(argc, argv); !problem.empty()) {
+        std::cerr << "zorbathex: " << problem << "\n" << app.help();
         exitCode = 2;
         return std::nullopt;
     }

@@ -2,8 +2,9 @@
 // way a web server is told to serve it (the gzip copies, revalidated caching): the page shows the
 // title within two seconds of navigation, with a loading bar that moves, and the whole first visit
 // downloads at most 4 MB, the offline copy included; X starts play, Z fires, a game over sets a
-// best score that is still there after a reload, and after a reload with the network cut off the
-// game plays from the offline copy, the best score kept; nothing is logged as an error on the way.
+// best score that is still there after a reload, as are the settings and screenshots, and after a
+// reload with the network cut off the game plays from the offline copy, the best score kept; a bad
+// parameter of the page is said on it in one line; nothing is logged as an error on the way.
 //   node page.test.mjs WEB_DIR
 import { chromium } from 'playwright-core';
 import { createHash } from 'node:crypto';
@@ -83,9 +84,11 @@ await page.addInitScript(() => {
 });
 const problems = [];
 // The game's own messages (its stderr, the storage's failures) start with "zorbathex:" and each
-// tells of something that went wrong, whatever the level; the browser's notices are warnings.
+// tells of something that went wrong, whatever the level, but for a screenshot's name; the
+// browser's notices are warnings.
 page.on('console', (m) => {
-  if (m.type() === 'error' || m.text().startsWith('zorbathex:')) {
+  if (m.type() === 'error' ||
+      (m.text().startsWith('zorbathex:') && !m.text().startsWith('zorbathex: screenshot saved'))) {
     problems.push(`console ${m.type()}: ${m.text()}`);
   }
 });
@@ -224,6 +227,63 @@ try {
     }
   });
 
+  // The player's folder as IndexedDB holds it: each file's name under the folder, and the text
+  // of settings.txt.
+  const storedFiles = () => page.evaluate(() => new Promise((resolve, reject) => {
+    const opened = indexedDB.open('/libsdl/zorbathex');
+    opened.onerror = () => reject(opened.error);
+    opened.onsuccess = () => {
+      const db = opened.result;
+      const files = {};
+      const cursor = db.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();
+      cursor.onerror = () => reject(cursor.error);
+      cursor.onsuccess = () => {
+        const at = cursor.result;
+        if (!at) {
+          db.close();
+          resolve(files);
+          return;
+        }
+        const name = String(at.key).replace('/libsdl/zorbathex/', '');
+        files[name] = name === 'settings.txt' ? new TextDecoder().decode(at.value.contents) : '';
+        at.continue();
+      };
+    };
+  }));
+  // A key for the platform (volume, screenshot) whose file is then copied into IndexedDB.
+  const pressAndKeep = async (key) => {
+    const before = await settledSaves();
+    await page.keyboard.press(key);
+    await waitFor((n) => window.gameStatus.saves > n, before);
+    await settledSaves();
+  };
+
+  await step('the settings and screenshots are kept in IndexedDB and read back after a reload',
+             async () => {
+    // No game over here: only the settings and the screenshot themselves copy the folder.
+    await pressAndKeep('Minus');
+    await pressAndKeep('F12');
+    await page.reload();
+    await waitFor(titleShown);
+    // Read back at start-up: the volume goes on down from 90, and the second screenshot's copy
+    // keeps the first one (a copy drops from IndexedDB whatever the folder no longer holds).
+    await pressAndKeep('Minus');
+    await pressAndKeep('F12');
+    const files = await storedFiles();
+    const shots = Object.keys(files).filter((n) => /^screenshots\/zorbathex-[-0-9]+\.png$/.test(n));
+    const volume = /^volume = (\d+)$/m.exec(files['settings.txt'] ?? '')?.[1];
+    console.log(`     stored: ${Object.keys(files).sort().join(', ')}; volume ${volume}`);
+    if (volume !== '80') {
+      throw new Error(`settings.txt holds volume ${volume}, not 80`);
+    }
+    if (shots.length !== 2) {
+      throw new Error(`${shots.length} screenshots stored, not 2`);
+    }
+    if (!('save.dat' in files)) {
+      throw new Error('the save file is no longer stored');
+    }
+  });
+
   await step('with the network cut off, a reload plays from the offline copy', async () => {
     const requests = served.requests;
     await context.setOffline(true);
@@ -243,6 +303,39 @@ try {
     }
     if (served.requests !== requests) {
       throw new Error(`${served.requests - requests} requests reached the server while offline`);
+    }
+  });
+
+  await step('a bad parameter of the page is said on the page in one line', async () => {
+    const cases = [
+      { query: 'seed=abc', says: /^The game did not start: \?seed= must be a whole number from 0 to 18446744073709551615, not 'abc'$/ },
+      { query: 'seed=', says: /^The game did not start: \?seed= must be a whole number .*, not ''$/ },
+      { query: 'seed=-1&trace=1', says: /^The game did not start: \?seed= must be .*, not '-1'$/ },
+      { query: 'trace=yes', says: /^The game did not start: \?trace= is 1 or 0, not 'yes'$/ },
+    ];
+    const other = await context.newPage();
+    const errors = [];
+    other.on('pageerror', (e) => errors.push(e.message));
+    try {
+      for (const { query, says } of cases) {
+        await other.goto(url.replace(/\?.*/, '?' + query));
+        await other.waitForFunction(() => window.gameStatus?.state === 'error', undefined,
+                                    { timeout: 60000, polling: 50 });
+        const shown = await other.evaluate(() => {
+          const loading = document.getElementById('loading');
+          return { text: document.getElementById('status').textContent,
+                   visible: loading.style.display !== 'none' && loading.offsetHeight > 0 };
+        });
+        console.log(`     ?${query}: ${shown.text}`);
+        if (!says.test(shown.text) || !shown.visible) {
+          throw new Error(`?${query} shows '${shown.text}'${shown.visible ? '' : ', hidden'}`);
+        }
+      }
+      if (errors.length > 0) {
+        throw new Error(errors.join(' | '));
+      }
+    } finally {
+      await other.close();
     }
   });
 
