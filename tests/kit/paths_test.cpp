@@ -159,6 +159,8 @@ TEST(Paths, ThePlayersFolderFollowsTheXdgRulesAndSaysWhenThereIsNone) {
         {"-u XDG_DATA_HOME HOME=/" + longName, "", "a HOME too long for a path"},
         {"-u XDG_DATA_HOME HOME=\"$PWD/../file\"", "", "a HOME that is a file"},
     };
+    // A game of before these rules may have left one there, as root.
+    const bool rootFolderBefore = fs::exists("/zorbathex");
     for (const auto& [environment, save, why] : cases) {
         test::GameDir dir;
         Lay(dir, "prefix/bin/zorbathex", "prefix/share/zorbathex/data");
@@ -170,7 +172,7 @@ TEST(Paths, ThePlayersFolderFollowsTheXdgRulesAndSaysWhenThereIsNone) {
                      "../trace.txt");
         ASSERT_EQ(run.status, 0) << why << ": " << run.err;
         EXPECT_TRUE(fs::is_empty(dir.Path() / "run")) << why;
-        EXPECT_FALSE(fs::exists("/zorbathex")) << why;
+        EXPECT_TRUE(rootFolderBefore || !fs::exists("/zorbathex")) << why;
         if (!save.empty()) {
             EXPECT_EQ(dir.ReadFile(save).size(), 8u) << why;
             EXPECT_EQ(run.err, "") << why;
