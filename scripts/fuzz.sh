@@ -2,7 +2,7 @@
 # Builds the fuzz targets (clang, libFuzzer, ASan + UBSan) and runs each one for a bounded time,
 # starting from its committed seed corpus. Any finding fails the run; its input is kept in
 # build-fuzz/findings/. FUZZ_SECONDS sets the time per target (default 45).
-#   scripts/fuzz.sh [TARGET...]   targets: replay save wav settings (default: all)
+#   scripts/fuzz.sh [TARGET...]   targets: replay save wav settings player_file (default: all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +14,7 @@ fi
 seconds=${FUZZ_SECONDS:-45}
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(replay save wav settings)
+    targets=(replay save wav settings player_file)
 fi
 
 nice cmake --preset fuzz >/dev/null
