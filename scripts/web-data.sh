@@ -26,6 +26,7 @@ done
 # Written beside and moved in whole, so an interrupted run leaves no half folder behind.
 rm -rf "$out.new"
 mkdir -p "$out.new"
+shopt -s nullglob # a folder with no pictures or sounds (a test cutting the font alone)
 for f in "$data"/*.png "$data"/*.wav; do
     name=$(basename "$f")
     case $name in

@@ -15,6 +15,8 @@ namespace {
 constexpr int MaxQuadsPerCall = 2048;       // a longer run is drawn in several calls
 constexpr std::size_t ReservedQuads = 8192; // several times the busiest Frame: never grows in play
 constexpr std::size_t ReservedRuns = 1024;
+constexpr std::size_t ReservedOverlayQuads = 4096; // a page of text over the picture
+constexpr std::size_t ReservedOverlayRuns = 256;
 
 // A clear, or quads [first, first + count) of one texture.
 struct Run {
@@ -24,38 +26,68 @@ struct Run {
     bool isClear = false;
 };
 
-// From StartBatch to StopBatch: the arrays, made once, and the list they hold.
-struct Batch {
-    SDL_Renderer* target = nullptr;
+// A list of clears and quads, in the order they were gathered.
+struct List {
     std::vector<SDL_Vertex> vertices; // four a quad
-    std::vector<int> indices;         // two triangles a quad, the same for every call
     std::vector<Run> runs;
     bool finished = false; // the next item starts a new list
 };
 
+// From StartBatch to StopBatch: the arrays, made once, and the lists they hold.
+struct Batch {
+    SDL_Renderer* target = nullptr;
+    std::vector<int> indices; // two triangles a quad, the same for every call
+    List frame;               // the Frame's picture, kept
+    List overlay;             // what the platform draws over it, drawn once
+    bool overOverlay = false; // items go to the overlay's list
+};
+
 Batch batch;
 
-void StartList() {
-    batch.vertices.clear();
-    batch.runs.clear();
-    batch.finished = false;
+List& Current() {
+    return batch.overOverlay ? batch.overlay : batch.frame;
 }
 
-void StartItem() {
-    if (batch.finished) {
-        StartList();
+void StartList(List& list) {
+    list.vertices.clear();
+    list.runs.clear();
+    list.finished = false;
+}
+
+List& StartItem() {
+    List& list = Current();
+    if (list.finished) {
+        StartList(list);
     }
+    return list;
 }
 
 // Four vertices for the next quad of texture (nullptr: plain colour).
 SDL_Vertex* NextQuad(SDL_Texture* texture) {
-    StartItem();
-    if (batch.runs.empty() || batch.runs.back().isClear || batch.runs.back().texture != texture) {
-        batch.runs.push_back(Run{texture, {}, int(batch.vertices.size() / 4), 0, false});
+    List& list = StartItem();
+    if (list.runs.empty() || list.runs.back().isClear || list.runs.back().texture != texture) {
+        list.runs.push_back(Run{texture, {}, int(list.vertices.size() / 4), 0, false});
     }
-    ++batch.runs.back().count;
-    batch.vertices.resize(batch.vertices.size() + 4);
-    return &batch.vertices[batch.vertices.size() - 4];
+    ++list.runs.back().count;
+    list.vertices.resize(list.vertices.size() + 4);
+    return &list.vertices[list.vertices.size() - 4];
+}
+
+void Draw(const List& list) {
+    for (const Run& run : list.runs) {
+        if (run.isClear) {
+            SDL_SetRenderDrawColor(batch.target, run.clear.r, run.clear.g, run.clear.b,
+                                   run.clear.a);
+            SDL_RenderClear(batch.target);
+            continue;
+        }
+        for (int done = 0; done < run.count; done += MaxQuadsPerCall) {
+            const int quads = std::min(MaxQuadsPerCall, run.count - done);
+            SDL_RenderGeometry(batch.target, run.texture,
+                               &list.vertices[std::size_t(run.first + done) * 4], quads * 4,
+                               batch.indices.data(), quads * 6);
+        }
+    }
 }
 
 } // namespace
@@ -63,8 +95,10 @@ SDL_Vertex* NextQuad(SDL_Texture* texture) {
 bool StartBatch(SDL_Renderer* renderer) {
     batch.target = renderer;
     try {
-        batch.vertices.reserve(ReservedQuads * 4);
-        batch.runs.reserve(ReservedRuns);
+        batch.frame.vertices.reserve(ReservedQuads * 4);
+        batch.frame.runs.reserve(ReservedRuns);
+        batch.overlay.vertices.reserve(ReservedOverlayQuads * 4);
+        batch.overlay.runs.reserve(ReservedOverlayRuns);
         batch.indices.resize(std::size_t(MaxQuadsPerCall) * 6);
     } catch (const std::bad_alloc&) {
         StopBatch();
@@ -77,7 +111,8 @@ bool StartBatch(SDL_Renderer* renderer) {
             batch.indices[std::size_t(q * 6 + i)] = corner + offsets[i];
         }
     }
-    StartList();
+    StartList(batch.frame);
+    StartList(batch.overlay);
     return true;
 }
 
@@ -154,35 +189,35 @@ void BatchFill(const SDL_Rect& rect, SDL_Color colour) {
 
 void BatchClear(SDL_Color colour) {
     // What was gathered before a clear is covered by it.
-    StartList();
+    List& list = Current();
+    StartList(list);
     Run clear;
     clear.clear = colour;
     clear.isClear = true;
-    batch.runs.push_back(clear);
+    list.runs.push_back(clear);
 }
 
 void FlushBatch() {
-    if (batch.target == nullptr) {
-        return;
-    }
-    for (const Run& run : batch.runs) {
-        if (run.isClear) {
-            SDL_SetRenderDrawColor(batch.target, run.clear.r, run.clear.g, run.clear.b,
-                                   run.clear.a);
-            SDL_RenderClear(batch.target);
-            continue;
-        }
-        for (int done = 0; done < run.count; done += MaxQuadsPerCall) {
-            const int quads = std::min(MaxQuadsPerCall, run.count - done);
-            SDL_RenderGeometry(batch.target, run.texture,
-                               &batch.vertices[std::size_t(run.first + done) * 4], quads * 4,
-                               batch.indices.data(), quads * 6);
-        }
+    if (batch.target != nullptr) {
+        Draw(batch.frame);
     }
 }
 
 void FinishBatch() {
-    batch.finished = true;
+    batch.frame.finished = true;
+}
+
+void StartOverlay() {
+    StartList(batch.overlay);
+    batch.overOverlay = true;
+}
+
+void DrawOverlay() {
+    batch.overOverlay = false;
+    if (batch.target != nullptr) {
+        Draw(batch.overlay);
+    }
+    StartList(batch.overlay);
 }
 
 } // namespace kit

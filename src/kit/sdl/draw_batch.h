@@ -3,6 +3,7 @@
 // order they were drawn. A Frame of hundreds of sprites of a few images costs a few draw calls
 // instead of hundreds. The list stays after it is drawn, so the same picture can be drawn again
 // (under the pause overlay, into a screenshot, into another target) without the game's help.
+// Overlays gather into a list of their own, drawn over the picture and then let go.
 #pragma once
 
 #include <SDL.h>
@@ -43,5 +44,11 @@ void BatchClear(SDL_Color colour);
 void FlushBatch();
 // The gathered list is complete; the next item gathered starts a new one.
 void FinishBatch();
+
+// What the platform draws over the picture (pause screen, menus, indicators): from StartOverlay,
+// items go to a second list, which DrawOverlay draws once on the current target and empties. The
+// Frame's list is left as it was.
+void StartOverlay();
+void DrawOverlay();
 
 } // namespace kit

@@ -13,6 +13,21 @@ namespace {
 
 constexpr int Columns = 16;
 
+// The glyph of the character starting at p, and where the next one starts. UTF-8 sequences
+// beyond ASCII (and control characters) take the glyph of '?'.
+const GlyphAtlas::Glyph& NextGlyph(const GlyphAtlas& atlas, const char*& p) {
+    auto c = static_cast<unsigned char>(*p++);
+    if (c >= 0x80) {
+        while ((static_cast<unsigned char>(*p) & 0xC0) == 0x80) {
+            ++p;
+        }
+    }
+    if (c < GlyphAtlas::First || c > GlyphAtlas::Last) {
+        c = '?';
+    }
+    return atlas.glyphs[std::size_t(c - GlyphAtlas::First)];
+}
+
 } // namespace
 
 bool MakeGlyphAtlas(SDL_Renderer* renderer, TTF_Font* font, GlyphAtlas& atlas) {
@@ -93,11 +108,13 @@ bool AtlasHolds(const GlyphAtlas& atlas, const char* text) {
 }
 
 void BatchText(const GlyphAtlas& atlas, int x, int y, SDL_Color colour, const char* text) {
+    if (atlas.texture == nullptr) {
+        return;
+    }
     const float w = float(atlas.width), h = float(atlas.height);
     int pen = x;
-    for (const char* p = text; *p != '\0'; ++p) {
-        const GlyphAtlas::Glyph& g =
-            atlas.glyphs[std::size_t(static_cast<unsigned char>(*p) - GlyphAtlas::First)];
+    for (const char* p = text; *p != '\0';) {
+        const GlyphAtlas::Glyph& g = NextGlyph(atlas, p);
         const SDL_Rect& v = g.visible;
         if (v.w > 0) {
             const SpritePart part{SDL_FPoint{float(pen), float(y)},
@@ -108,6 +125,16 @@ void BatchText(const GlyphAtlas& atlas, int x, int y, SDL_Color colour, const ch
         }
         pen += g.cell.w;
     }
+}
+
+int TextWidth(const GlyphAtlas& atlas, const char* text) {
+    int width = 0;
+    if (atlas.texture != nullptr) {
+        for (const char* p = text; *p != '\0';) {
+            width += NextGlyph(atlas, p).cell.w;
+        }
+    }
+    return width;
 }
 
 } // namespace kit

@@ -31,7 +31,11 @@ void FreeGlyphAtlas(GlyphAtlas& atlas);
 
 // True when every character of text is in the atlas.
 bool AtlasHolds(const GlyphAtlas& atlas, const char* text);
-// Gathers text with its top left corner at (x, y) into the batch.
+// Gathers text (UTF-8) with its top left corner at (x, y) into the batch. A character the atlas
+// does not hold is drawn as '?'.
 void BatchText(const GlyphAtlas& atlas, int x, int y, SDL_Color colour, const char* text);
+// The width text takes, in pixels: the sum of its characters' advances, as SDL_ttf measures the
+// whole string with this font.
+int TextWidth(const GlyphAtlas& atlas, const char* text);
 
 } // namespace kit

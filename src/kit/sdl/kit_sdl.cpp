@@ -35,7 +35,6 @@ void Stop() {
     StopText();
     ForgetImages();
     CloseAudio();
-    ForgetOverlayTexts();
     CloseWindow();
     StopControls();
     StopVideo();

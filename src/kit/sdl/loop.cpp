@@ -103,14 +103,14 @@ std::string WatchText() {
 
 void Decorate() {
     if (ReplayBrowserOpen()) {
-        DrawReplayBrowser(Renderer(), OverlayFont);
+        DrawReplayBrowser();
     } else if (Paused() && !run.stepped) {
-        DrawPauseOverlay(Renderer(), OverlayFont, CurrentSettings());
+        DrawPauseOverlay(CurrentSettings());
     } else if (run.watching) {
-        DrawWatchBar(Renderer(), OverlayFont, WatchText());
+        DrawWatchBar(WatchText());
     }
     if (IndicatorShown()) {
-        DrawVolumeIndicator(Renderer(), OverlayFont, CurrentSettings());
+        DrawVolumeIndicator(CurrentSettings());
     }
 }
 
@@ -134,7 +134,6 @@ void Show() {
 void Present() {
     Show();
     FinishBatch(); // kept for the pause overlay and screenshots until the next Frame draws
-    TextFrameShown();
 }
 
 void ToggleFullscreen() {

@@ -1,24 +1,21 @@
 // src/kit/sdl/overlay.h: what the platform draws over the picture: the pause screen with the
 // controls and the short-lived volume indicator. Picture coordinates; never part of a Frame or the
-// trace.
+// trace. Called between StartOverlay and DrawOverlay (draw_batch.h); text through WriteText
+// (parts.h), fills through BatchFill.
 #pragma once
 
 #include "kit/sdl/settings.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <string>
 
 namespace kit {
 
-using FontOfSize = TTF_Font* (*)(int size); // nullptr when there is no font
-
-void DrawPauseOverlay(SDL_Renderer* renderer, FontOfSize font, const Settings& settings);
-void DrawVolumeIndicator(SDL_Renderer* renderer, FontOfSize font, const Settings& settings);
+void DrawPauseOverlay(const Settings& settings);
+void DrawVolumeIndicator(const Settings& settings);
 // The bar at the foot of the picture while a replay is watched: its speed and position.
-void DrawWatchBar(SDL_Renderer* renderer, FontOfSize font, const std::string& text);
-void ForgetOverlayTexts(); // before the renderer goes
+void DrawWatchBar(const std::string& text);
 
 // The gold of the rule under "PAUSED", which the window test looks for.
 constexpr SDL_Color PauseRuleColour{255, 200, 0, 255};

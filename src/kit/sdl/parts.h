@@ -7,7 +7,6 @@
 #include "kit/kit.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <array>
 #include <cstdint>
@@ -46,17 +45,22 @@ void DrawRotaGraph(int image, int cx, int cy, double scale, double angle);
 void DrawBox(int x1, int y1, int x2, int y2, Rgb colour, bool fill);
 void ForgetImages();
 
-// text.cpp: the game's font at each size, its glyph atlases and the texts they cannot draw.
+// text.cpp: the game's font at each size and its glyph atlases, the one way text is drawn.
 // Opens the font of the data folder; when it cannot, one stderr line, and a message box when
-// somebody is there to see it.
+// somebody is there to see it (the game then runs without text).
 void StartText(bool showFailureBox);
 void StopText();
 // The font failure box's text on this video driver: the game's message where the box can show
 // it, else the same in English.
 const char* FontFailureMessage(const char* videoDriver);
+// The game's texts (the backend's slot).
 void DrawText(int x, int y, Rgb colour, int size, const char* text);
-TTF_Font* OverlayFont(int size); // nullptr when there is no font
-void TextFrameShown();           // texts unused for a while are let go
+// Any text (UTF-8) with its top left corner at (x, y), into the list being gathered: the Frame's,
+// or an overlay's between StartOverlay and DrawOverlay (draw_batch.h). A character the font's
+// atlas does not hold (beyond printable ASCII) is drawn as '?'.
+void WriteText(int x, int y, SDL_Color colour, int size, const char* text);
+int TextWidth(int size, const char* text); // in pixels; 0 without a font
+int LineHeight(int size);                  // a text's height in pixels; 0 without a font
 
 // loop.cpp: the passes, the 60 Hz pacing, focus, the player's pause and commands.
 // watching: a replay plays in the window, at a speed the player chooses, with its position shown.

@@ -3,9 +3,10 @@
 #include "kit/sdl/replay_browser.h"
 
 #include "kit/kept_replays.h"
+#include "kit/sdl/draw_batch.h"
+#include "kit/sdl/parts.h"
 #include "kit/sdl/screen.h"
 
-#include <map>
 #include <utility>
 
 namespace kit {
@@ -19,50 +20,17 @@ struct Browser {
 };
 Browser browser;
 
-// The browser's texts, rendered once while it is open: a page of rows and a few headings.
-struct Label {
-    SDL_Texture* texture = nullptr;
-    int width = 0, height = 0;
-};
-std::map<std::pair<std::string, int>, Label> labels;
-constexpr std::size_t MaxLabels = 256;
-
 constexpr SDL_Color White{255, 255, 255, 255};
 constexpr SDL_Color Grey{150, 150, 160, 255};
 
-void Write(SDL_Renderer* renderer, FontOfSize font, int size, int x, int y, SDL_Color colour,
-           const std::string& text) {
-    if (text.empty()) {
-        return;
-    }
-    auto key = std::make_pair(text, size);
-    auto it = labels.find(key);
-    if (it == labels.end()) {
-        if (labels.size() >= MaxLabels) {
-            ForgetReplayBrowserTexts();
-        }
-        Label label;
-        if (TTF_Font* f = font(size)) {
-            if (SDL_Surface* surface = TTF_RenderUTF8_Blended(f, text.c_str(), White)) {
-                label = {SDL_CreateTextureFromSurface(renderer, surface), surface->w, surface->h};
-                SDL_FreeSurface(surface);
-            }
-        }
-        it = labels.emplace(std::move(key), label).first;
-    }
-    const Label& label = it->second;
-    if (label.texture == nullptr) {
-        return;
-    }
-    SDL_SetTextureColorMod(label.texture, colour.r, colour.g, colour.b);
-    const SDL_Rect dest{x < 0 ? (PictureSize - label.width) / 2 : x, y, label.width, label.height};
-    SDL_RenderCopy(renderer, label.texture, nullptr, &dest);
+// x < 0 centres the text on the picture. Drawn from the glyph atlas, like every text.
+void Write(int size, int x, int y, SDL_Color colour, const std::string& text) {
+    const int left = x < 0 ? (PictureSize - sdl::TextWidth(size, text.c_str())) / 2 : x;
+    sdl::WriteText(left, y, colour, size, text.c_str());
 }
 
-void Fill(SDL_Renderer* renderer, const SDL_Rect& rect, SDL_Color colour) {
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
-    SDL_RenderFillRect(renderer, &rect);
+void Fill(const SDL_Rect& rect, SDL_Color colour) {
+    BatchFill(rect, colour);
 }
 
 std::optional<BrowserInput> KeyInput(SDL_Keycode key) {
@@ -173,25 +141,25 @@ void ShowReplayBrowserMessage(const std::string& message) {
     browser.model.SetMessage(message);
 }
 
-void DrawReplayBrowser(SDL_Renderer* renderer, FontOfSize font) {
+void DrawReplayBrowser() {
     const ReplayBrowserModel& model = browser.model;
-    Fill(renderer, {0, 0, PictureSize, PictureSize}, {0, 0, 0, 225});
-    Write(renderer, font, 32, 40, 40, White, "REPLAYS");
+    Fill({0, 0, PictureSize, PictureSize}, {0, 0, 0, 225});
+    Write(32, 40, 40, White, "REPLAYS");
     const bool sessions = model.View() == BrowserView::Sessions;
-    Write(renderer, font, 16, 330, 56, sessions ? BrowserRuleColour : Grey, "SESSIONS");
-    Write(renderer, font, 16, 470, 56, sessions ? Grey : BrowserRuleColour, "TOP TEN");
-    Fill(renderer, BrowserTitleRule, BrowserRuleColour);
+    Write(16, 330, 56, sessions ? BrowserRuleColour : Grey, "SESSIONS");
+    Write(16, 470, 56, sessions ? Grey : BrowserRuleColour, "TOP TEN");
+    Fill(BrowserTitleRule, BrowserRuleColour);
 
     constexpr int Top = 130, RowHeight = 28;
     // Columns: date, name, then games or rank, score, Level, ship.
-    Write(renderer, font, 16, 40, 100, Grey, sessions ? "DATE" : "#  DATE");
-    Write(renderer, font, 16, 230, 100, Grey, "NAME");
-    Write(renderer, font, 16, 380, 100, Grey, sessions ? "GAMES  BEST" : "SCORE");
-    Write(renderer, font, 16, 520, 100, Grey, "LV");
-    Write(renderer, font, 16, 580, 100, Grey, "SHIP");
+    Write(16, 40, 100, Grey, sessions ? "DATE" : "#  DATE");
+    Write(16, 230, 100, Grey, "NAME");
+    Write(16, 380, 100, Grey, sessions ? "GAMES  BEST" : "SCORE");
+    Write(16, 520, 100, Grey, "LV");
+    Write(16, 580, 100, Grey, "SHIP");
     const std::vector<BrowserRow>& rows = model.Rows();
     if (rows.empty()) {
-        Write(renderer, font, 16, -1, Top + 40, White,
+        Write(16, -1, Top + 40, White,
               sessions ? "No replays kept yet: each game played to its end is kept here."
                        : "No games kept yet.");
     }
@@ -200,32 +168,23 @@ void DrawReplayBrowser(SDL_Renderer* renderer, FontOfSize font) {
         const BrowserRow& row = rows[std::size_t(i)];
         const int y = Top + (i - model.FirstShown()) * RowHeight;
         if (i == model.Selected()) {
-            Fill(renderer, {30, y - 4, 640, RowHeight}, BrowserHighlight);
+            Fill({30, y - 4, 640, RowHeight}, BrowserHighlight);
         }
-        Write(renderer, font, 16, 40, y, White,
-              sessions ? row.date : std::to_string(i + 1) + "  " + row.date);
-        Write(renderer, font, 16, 230, y, White, row.name.substr(0, 16));
-        Write(renderer, font, 16, 380, y, White,
+        Write(16, 40, y, White, sessions ? row.date : std::to_string(i + 1) + "  " + row.date);
+        Write(16, 230, y, White, row.name.substr(0, 16));
+        Write(16, 380, y, White,
               sessions ? std::to_string(row.games) + "  " + std::to_string(row.score)
                        : std::to_string(row.score));
-        Write(renderer, font, 16, 520, y, White, std::to_string(row.level));
-        Write(renderer, font, 16, 580, y, White, row.ship);
+        Write(16, 520, y, White, std::to_string(row.level));
+        Write(16, 580, y, White, row.ship);
     }
     if (!model.Message().empty()) {
-        Write(renderer, font, 16, -1, 570, model.Confirming() ? BrowserRuleColour : White,
-              model.Message());
+        Write(16, -1, 570, model.Confirming() ? BrowserRuleColour : White, model.Message());
     }
-    Write(renderer, font, 16, -1, 620, Grey,
+    Write(16, -1, 620, Grey,
           "Enter / A: watch    Delete / X: remove    Tab / LB, RB: sessions, top ten");
-    Write(renderer, font, 16, -1, 648, Grey,
+    Write(16, -1, 648, Grey,
           "Esc / B: back    watching: [ ] speed, P pause, . step, N next game, Esc back");
-}
-
-void ForgetReplayBrowserTexts() {
-    for (auto& [key, label] : labels) {
-        SDL_DestroyTexture(label.texture);
-    }
-    labels.clear();
 }
 
 } // namespace kit

@@ -29,8 +29,8 @@ std::optional<WatchChoice> TakeWatchChoice();
 // A line under the list: why the chosen replay cannot be watched.
 void ShowReplayBrowserMessage(const std::string& message);
 
-void DrawReplayBrowser(SDL_Renderer* renderer, FontOfSize font);
-void ForgetReplayBrowserTexts(); // before the renderer goes
+// Between StartOverlay and DrawOverlay (draw_batch.h), as the other overlays.
+void DrawReplayBrowser();
 
 // The browser's highlight, which the window test looks for.
 constexpr SDL_Color BrowserHighlight{40, 60, 140, 255};

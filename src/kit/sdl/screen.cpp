@@ -103,7 +103,9 @@ void ShowScreen(Scaling scaling, void (*decorate)()) {
     SDL_RenderSetViewport(screen.renderer, nullptr);
     FlushBatch();
     if (decorate != nullptr) {
+        StartOverlay();
         decorate();
+        DrawOverlay();
     }
     if (straight) {
         SDL_RenderPresent(screen.renderer);

@@ -1,46 +1,29 @@
-// text.cpp -- the game's font through SDL_ttf at each size asked for: a glyph atlas per size draws
-// most texts, and the few it cannot (characters outside it) are rendered whole and cached.
+// text.cpp -- the game's font through SDL_ttf at each size asked for. Every text, the game's and
+// the overlays', is drawn from the glyph atlas of its size into the list being gathered.
 #include "kit/os/paths.h"
 #include "kit/os/platform.h"
-#include "kit/sdl/draw_batch.h"
 #include "kit/sdl/glyph_atlas.h"
 #include "kit/sdl/parts.h"
 
-#include <cstdint>
+#include <SDL_ttf.h>
+
 #include <cstdio>
 #include <map>
 #include <string>
 #include <string_view>
-#include <tuple>
-#include <utility>
 
 namespace kit::sdl {
 
 namespace {
 
 constexpr const char* FontName = "data/atari full.ttf";
-constexpr int TextCacheFrames = 120; // a text unused this long is let go
-
-struct Texture {
-    SDL_Texture* texture = nullptr;
-    int width = 0, height = 0;
-};
-
-struct CachedText {
-    Texture texture;
-    std::uint64_t lastUsed = 0;
-};
-
-using TextKey = std::tuple<std::string, int, std::uint32_t>;
 
 // From StartText to StopText.
 struct Run {
-    std::map<int, TTF_Font*> fonts;
     std::string fontFile; // the font found in the data folder
     bool fontMissing = false;
-    std::map<int, GlyphAtlas> glyphAtlases;  // per font size, made at its first text (maybe empty)
-    std::map<TextKey, CachedText> textCache; // texts the glyph atlases cannot draw
-    std::uint64_t shownFrames = 0;
+    std::map<int, TTF_Font*> fonts;         // per size, opened at its first text (maybe nullptr)
+    std::map<int, GlyphAtlas> glyphAtlases; // per size, made at its first text (maybe empty)
 };
 
 Run run;
@@ -78,16 +61,21 @@ TTF_Font* Font(int size) {
     return font;
 }
 
-// Forgets rendered texts that have not been drawn for a while.
-void SweepTextCache() {
-    for (auto it = run.textCache.begin(); it != run.textCache.end();) {
-        if (run.shownFrames - it->second.lastUsed > TextCacheFrames) {
-            SDL_DestroyTexture(it->second.texture.texture);
-            it = run.textCache.erase(it);
-        } else {
-            ++it;
+// The glyphs of size, made at its first text; nullptr without a font.
+const GlyphAtlas* AtlasOf(int size) {
+    if (run.fontMissing) {
+        return nullptr;
+    }
+    auto atlas = run.glyphAtlases.find(size);
+    if (atlas == run.glyphAtlases.end()) {
+        atlas = run.glyphAtlases.emplace(size, GlyphAtlas{}).first;
+        TTF_Font* font = Font(size);
+        if (font == nullptr || !MakeGlyphAtlas(Renderer(), font, atlas->second)) {
+            std::fprintf(stderr, "zorbathex: cannot make the glyphs of the font at %d px: %s\n",
+                         size, SDL_GetError());
         }
     }
+    return atlas->second.texture != nullptr ? &atlas->second : nullptr;
 }
 
 } // namespace
@@ -118,69 +106,36 @@ void StartText(bool showFailureBox) {
 }
 
 void StopText() {
-    for (auto& [key, cached] : run.textCache) {
-        SDL_DestroyTexture(cached.texture.texture);
-    }
     for (auto& [size, atlas] : run.glyphAtlases) {
         FreeGlyphAtlas(atlas);
     }
     for (auto& [size, font] : run.fonts) {
-        TTF_CloseFont(font);
+        if (font != nullptr) {
+            TTF_CloseFont(font);
+        }
     }
     run = {};
     TTF_Quit();
 }
 
-TTF_Font* OverlayFont(int size) {
-    return run.fontMissing ? nullptr : Font(size);
+void WriteText(int x, int y, SDL_Color colour, int size, const char* text) {
+    if (const GlyphAtlas* atlas = AtlasOf(size)) {
+        BatchText(*atlas, x, y, SDL_Color{colour.r, colour.g, colour.b, 255}, text);
+    }
 }
 
-void TextFrameShown() {
-    ++run.shownFrames;
-    if (run.shownFrames % 60 == 0) {
-        SweepTextCache();
-    }
+int TextWidth(int size, const char* text) {
+    const GlyphAtlas* atlas = AtlasOf(size);
+    return atlas != nullptr ? TextWidth(*atlas, text) : 0;
+}
+
+int LineHeight(int size) {
+    const GlyphAtlas* atlas = AtlasOf(size);
+    return atlas != nullptr ? atlas->lineHeight : 0;
 }
 
 void DrawText(int x, int y, Rgb colour, int size, const char* text) {
-    if (run.fontMissing || text[0] == '\0') {
-        return;
-    }
-    auto atlas = run.glyphAtlases.find(size);
-    if (atlas == run.glyphAtlases.end()) {
-        atlas = run.glyphAtlases.emplace(size, GlyphAtlas{}).first;
-        if (TTF_Font* font = Font(size)) {
-            MakeGlyphAtlas(Renderer(), font, atlas->second);
-        }
-    }
-    const SDL_Color c{Uint8(colour.r), Uint8(colour.g), Uint8(colour.b), 255};
-    if (AtlasHolds(atlas->second, text)) {
-        BatchText(atlas->second, x, y, c, text);
-        return;
-    }
-    const std::uint32_t packed =
-        std::uint32_t(colour.r) << 16 | std::uint32_t(colour.g) << 8 | std::uint32_t(colour.b);
-    TextKey key{text, size, packed};
-    auto it = run.textCache.find(key);
-    if (it == run.textCache.end()) {
-        TTF_Font* font = Font(size);
-        if (font == nullptr) {
-            return;
-        }
-        SDL_Surface* surface = TTF_RenderUTF8_Solid(font, text, c);
-        if (surface == nullptr) {
-            return;
-        }
-        Texture t{SDL_CreateTextureFromSurface(Renderer(), surface), surface->w, surface->h};
-        SDL_FreeSurface(surface);
-        it = run.textCache.emplace(std::move(key), CachedText{t, run.shownFrames}).first;
-    }
-    it->second.lastUsed = run.shownFrames;
-    const Texture& t = it->second.texture;
-    BatchSprite(t.texture,
-                SpritePart{SDL_FPoint{float(x), float(y)},
-                           SDL_FRect{0, 0, float(t.width), float(t.height)}},
-                0.0);
+    WriteText(x, y, SDL_Color{Uint8(colour.r), Uint8(colour.g), Uint8(colour.b), 255}, size, text);
 }
 
 } // namespace kit::sdl
