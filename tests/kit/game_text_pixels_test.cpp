@@ -2,7 +2,9 @@
 // against the way they were drawn before the atlas drew them all: the whole string rendered by
 // SDL_ttf and copied (in its colour for the game, white under a colour modulation for the
 // overlays). Each picture's checksum is pinned as well, so a change of the font file, of its
-// rendering or of the browser build's cut-down copy of the font shows here.
+// rendering or of the browser build's cut-down copy of the font shows here. The game's texts are
+// outlined: the whole string in the dark outline colour at the eight neighbouring offsets, then
+// in its colour, over a field that is not plain.
 #include "kit/sdl/draw_batch.h"
 #include "kit/sdl/glyph_atlas.h"
 
@@ -25,6 +27,7 @@ constexpr SDL_Color Red{255, 0, 0, 255};
 constexpr SDL_Color Green{0, 255, 0, 255};
 constexpr SDL_Color Gold{255, 200, 0, 255};
 constexpr SDL_Color Background{10, 20, 30, 255};
+constexpr SDL_Color Outline{0, 0, 0, 255};
 constexpr int Margin = 3;
 
 enum class Before { InItsColour, WhiteModulated };
@@ -147,31 +150,50 @@ class Fonts {
     std::map<int, TTF_Font*> fonts_;
 };
 
-// The picture a text gave before the atlas drew every text.
-void DrawBefore(Canvas& canvas, TTF_Font* font, const GameText& t) {
+// The picture a text gave before the atlas drew every text, at (x, y) in colour.
+void DrawBefore(Canvas& canvas, TTF_Font* font, const GameText& t, int x, int y, SDL_Color colour) {
     const bool modulated = t.before == Before::WhiteModulated;
-    SDL_Surface* whole = TTF_RenderUTF8_Solid(font, t.text, modulated ? White : t.colour);
+    SDL_Surface* whole = TTF_RenderUTF8_Solid(font, t.text, modulated ? White : colour);
     ASSERT_NE(whole, nullptr);
     SDL_Texture* texture = SDL_CreateTextureFromSurface(canvas.renderer, whole);
     if (modulated) {
-        SDL_SetTextureColorMod(texture, t.colour.r, t.colour.g, t.colour.b);
+        SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
     }
-    const SDL_Rect dest{Margin, Margin, whole->w, whole->h};
+    const SDL_Rect dest{x, y, whole->w, whole->h};
     SDL_RenderCopy(canvas.renderer, texture, nullptr, &dest);
     SDL_RenderFlush(canvas.renderer);
     SDL_DestroyTexture(texture);
     SDL_FreeSurface(whole);
 }
 
-void DrawThroughAtlas(Canvas& canvas, TTF_Font* font, const GameText& t) {
+void DrawBefore(Canvas& canvas, TTF_Font* font, const GameText& t) {
+    DrawBefore(canvas, font, t, Margin, Margin, t.colour);
+}
+
+void DrawThroughAtlas(Canvas& canvas, TTF_Font* font, const GameText& t, bool outlined = false) {
     kit::GlyphAtlas atlas;
     ASSERT_TRUE(kit::MakeGlyphAtlas(canvas.renderer, font, atlas));
     ASSERT_TRUE(kit::StartBatch(canvas.renderer));
-    kit::BatchText(atlas, Margin, Margin, t.colour, t.text);
+    if (outlined) {
+        kit::BatchOutlinedText(atlas, Margin, Margin, t.colour, Outline, t.text);
+    } else {
+        kit::BatchText(atlas, Margin, Margin, t.colour, t.text);
+    }
     kit::FlushBatch();
     kit::StopBatch();
     SDL_RenderFlush(canvas.renderer);
     kit::FreeGlyphAtlas(atlas);
+}
+
+// A busy field under the text: stripes of colours, bright ones included.
+void Stripes(Canvas& canvas) {
+    for (int x = 0; x < canvas.surface->w; x += 3) {
+        SDL_SetRenderDrawColor(canvas.renderer, Uint8(x * 37), Uint8(255 - x * 11), Uint8(x * 5),
+                               255);
+        const SDL_Rect stripe{x, 0, 3, canvas.surface->h};
+        SDL_RenderFillRect(canvas.renderer, &stripe);
+    }
+    SDL_RenderFlush(canvas.renderer);
 }
 
 // The canvas a text is drawn on: its measured size and a margin around it.
@@ -203,6 +225,39 @@ TEST(GameTextPixels, TheAtlasDrawsEachTextAsBefore) {
         EXPECT_GT(before.Drawn(), 10) << t.text;
         EXPECT_EQ(now.Differences(before), 0) << t.size << " " << t.text;
         EXPECT_EQ(before.Checksum(), t.checksum) << std::hex << t.text;
+    }
+}
+
+TEST(GameTextPixels, OutlinedTextsAreTheTextOverItsDarkOutline) {
+    Fonts fonts(GameFont());
+    for (const GameText& t : Texts) {
+        if (t.before != Before::InItsColour) {
+            continue; // the game's texts
+        }
+        TTF_Font* font = fonts.At(t.size);
+        ASSERT_NE(font, nullptr);
+        const Size size = CanvasFor(font, t.text);
+        Canvas expected(size.width, size.height), now(size.width, size.height);
+        Stripes(expected);
+        Stripes(now);
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (dx != 0 || dy != 0) {
+                    DrawBefore(expected, font, t, Margin + dx, Margin + dy, Outline);
+                }
+            }
+        }
+        DrawBefore(expected, font, t);
+        DrawThroughAtlas(now, font, t, true);
+        EXPECT_EQ(now.Differences(expected), 0) << t.size << " " << t.text;
+        // The outline is there: dark pixels around the strokes, none of the field's black.
+        int dark = 0;
+        for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x) {
+                dark += now.At(x, y) == 0xFF000000u;
+            }
+        }
+        EXPECT_GT(dark, 10) << t.text;
     }
 }
 

@@ -127,6 +127,18 @@ void BatchText(const GlyphAtlas& atlas, int x, int y, SDL_Color colour, const ch
     }
 }
 
+void BatchOutlinedText(const GlyphAtlas& atlas, int x, int y, SDL_Color colour, SDL_Color outline,
+                       const char* text) {
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (dx != 0 || dy != 0) {
+                BatchText(atlas, x + dx, y + dy, outline, text);
+            }
+        }
+    }
+    BatchText(atlas, x, y, colour, text);
+}
+
 int TextWidth(const GlyphAtlas& atlas, const char* text) {
     int width = 0;
     if (atlas.texture != nullptr) {

@@ -53,12 +53,15 @@ void StopText();
 // The font failure box's text on this video driver: the game's message where the box can show
 // it, else the same in English.
 const char* FontFailureMessage(const char* videoDriver);
-// The game's texts (the backend's slot).
+// The game's texts (the backend's slot), with a one-pixel dark outline so that the panel, the
+// banners and "GAME OVER" stay readable over a busy field. Where the text's own pixels go, and
+// their colour, are as asked.
 void DrawText(int x, int y, Rgb colour, int size, const char* text);
 // Any text (UTF-8) with its top left corner at (x, y), into the list being gathered: the Frame's,
 // or an overlay's between StartOverlay and DrawOverlay (draw_batch.h). A character the font's
 // atlas does not hold (beyond printable ASCII) is drawn as '?'.
-void WriteText(int x, int y, SDL_Color colour, int size, const char* text);
+// outlined: with the dark outline of the game's texts.
+void WriteText(int x, int y, SDL_Color colour, int size, const char* text, bool outlined = false);
 int TextWidth(int size, const char* text); // in pixels; 0 without a font
 int LineHeight(int size);                  // a text's height in pixels; 0 without a font
 

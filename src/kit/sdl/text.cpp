@@ -17,6 +17,7 @@ namespace kit::sdl {
 namespace {
 
 constexpr const char* FontName = "data/atari full.ttf";
+constexpr SDL_Color OutlineColour{0, 0, 0, 255};
 
 // From StartText to StopText.
 struct Run {
@@ -118,9 +119,16 @@ void StopText() {
     TTF_Quit();
 }
 
-void WriteText(int x, int y, SDL_Color colour, int size, const char* text) {
-    if (const GlyphAtlas* atlas = AtlasOf(size)) {
-        BatchText(*atlas, x, y, SDL_Color{colour.r, colour.g, colour.b, 255}, text);
+void WriteText(int x, int y, SDL_Color colour, int size, const char* text, bool outlined) {
+    const GlyphAtlas* atlas = AtlasOf(size);
+    if (atlas == nullptr) {
+        return;
+    }
+    const SDL_Color opaque{colour.r, colour.g, colour.b, 255};
+    if (outlined) {
+        BatchOutlinedText(*atlas, x, y, opaque, OutlineColour, text);
+    } else {
+        BatchText(*atlas, x, y, opaque, text);
     }
 }
 
@@ -135,7 +143,8 @@ int LineHeight(int size) {
 }
 
 void DrawText(int x, int y, Rgb colour, int size, const char* text) {
-    WriteText(x, y, SDL_Color{Uint8(colour.r), Uint8(colour.g), Uint8(colour.b), 255}, size, text);
+    WriteText(x, y, SDL_Color{Uint8(colour.r), Uint8(colour.g), Uint8(colour.b), 255}, size, text,
+              true);
 }
 
 } // namespace kit::sdl
