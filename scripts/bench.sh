@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 cmake --preset release >/dev/null
 cmake --build --preset release --target zorbathex bench_update bench_window minimal_sdl \
-    first_picture first_present net_stall >/dev/null
+    first_picture first_present net_stall frame_allocs plain_sdl >/dev/null
 bin=$root/build-release
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -68,6 +68,9 @@ if command -v xvfb-run >/dev/null; then
     # The title's first picture as the plain program draws it: the trace of that one Frame.
     "$bin/zorbathex" --headless --replay one.replay --trace title.trace
     printf 'ZORBATHEX-REPLAY 1\nseed 1\n600 -\n' > title.replay
+    # The head of the busy replay, played in the window at 60 Frames a second.
+    awk -v n="${BENCH_WINDOW_FRAMES:-3600}" 'NR <= 2 { print; next }
+        { if (n <= 0) exit; c = $1 < n ? $1 : n; $1 = c; print; n -= c }' busy.replay > window.replay
     export SDL_AUDIODRIVER=dummy
     unset SDL_VIDEODRIVER
     cat > window.sh <<WINDOW
@@ -102,6 +105,17 @@ for i in 1 2 3 4 5 6 7; do
     s=\$(now); "$bin/zorbathex" --replay one.replay; e=\$(now); echo \$(( (e - s) / 1000000 )) >> game_start.txt
 done
 /usr/bin/time -f "%M" -o rss.txt "$bin/zorbathex" --replay title.replay
+# Heap allocations of each picture shown, counted from outside by a preloaded library (the programs
+# unchanged): the plain SDL program clearing and presenting only (the floor) and drawing the
+# max-load scene, and the game playing the head of the busy replay in its window, its trace
+# telling each Frame's Level.
+counted() { # counted OUT PROGRAM ARGS...
+    out=\$1; shift
+    LD_PRELOAD="$bin/bench/libframe_allocs.so" FRAME_ALLOCS_OUT="\$out" "\$@"
+}
+counted floor.allocs "$bin/bench/plain_sdl" empty.trace 600 >/dev/null
+counted plain_scene.allocs "$bin/bench/plain_sdl" scene.trace 600 >/dev/null
+counted game.allocs "$bin/zorbathex" --replay window.replay --trace window.trace
 WINDOW
     xvfb-run -a -s "-screen 0 1024x768x24" bash window.sh 3>&2 2>/dev/null
     median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -131,6 +145,27 @@ WINDOW
     row "  plain SDL, empty picture (ms)" "$(median plain_start.txt)" ""
     row "  ratio game / plain" "$(ratio game_start.txt plain_start.txt)" ""
     row "windowed peak RSS (MB)" "$(awk '{ printf "%.1f", $1 / 1024 }' rss.txt)" "<= 120"
+    # Allocations per picture from outside: medians after a second's warm-up; the game's by Level.
+    after_warmup() { awk 'NR > 60' "$1"; }
+    floor=$(after_warmup floor.allocs | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+    row "allocations per picture from outside, floor" "$floor" "plain SDL, empty"
+    row "  plain SDL drawing the max-load scene" \
+        "$(after_warmup plain_scene.allocs | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')" ""
+    # Frame n's Level is the panel's "Lv:" of that Frame (the title shows none).
+    awk '/^F / { f = $2 } /^T 500 50 / { sub(/^Lv:/, "", $NF); print f, $NF }' window.trace \
+        > levels.txt
+    awk 'NR == FNR { level[$1] = $2; next } FNR > 60 { print (FNR in level ? level[FNR] : "title"), $1 }' \
+        levels.txt game.allocs > by_level.txt
+    by_level=$(awk '{ n[$1]++; v[$1, n[$1]] = $2 }
+        END { for (l in n) { m = n[l]; for (i = 1; i <= m; i++) a[i] = v[l, i]
+                  for (i = 2; i <= m; i++) { x = a[i]; for (j = i - 1; j >= 1 && a[j] > x; j--) a[j + 1] = a[j]; a[j + 1] = x }
+                  print l, a[int((m + 1) / 2)] } }' by_level.txt | sort -n)
+    worst=$(printf '%s\n' "$by_level" | awk '$1 != "title" && $2 > w { w = $2; at = $1 } END { print w + 0 " (Lv " at ")" }')
+    levels=$(printf '%s\n' "$by_level" | awk '$1 != "title"' | wc -l)
+    row "  game, worst Level's median ($levels Levels)" "$worst" "<= floor + 3 = $((floor + 3))"
+    row "  game on the title" "$(printf '%s\n' "$by_level" | awk '$1 == "title" { print $2 }')" ""
+    row "  game, every picture after the first second" \
+        "$(after_warmup game.allocs | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')" ""
 fi
 
 # --- a stalled scores service (never answers) against no request: Frames' lateness, side by side

@@ -36,10 +36,12 @@ struct List {
 // From StartBatch to StopBatch: the arrays, made once, and the lists they hold.
 struct Batch {
     SDL_Renderer* target = nullptr;
-    std::vector<int> indices; // two triangles a quad, the same for every call
-    List frame;               // the Frame's picture, kept
-    List overlay;             // what the platform draws over it, drawn once
-    bool overOverlay = false; // items go to the overlay's list
+    std::vector<int> indices;           // two triangles a quad, the same for every call
+    List frame;                         // the Frame's picture, kept
+    List overlay;                       // what the platform draws over it, drawn once
+    bool overOverlay = false;           // items go to the overlay's list
+    SDL_Texture* fillTexture = nullptr; // white texels inside fillUv
+    SDL_FRect fillUv{};
 };
 
 Batch batch;
@@ -178,13 +180,23 @@ SpritePart PlacedPart(int width, int height, const SDL_Rect& visible, int x, int
 }
 
 void BatchFill(const SDL_Rect& rect, SDL_Color colour) {
-    SDL_Vertex* v = NextQuad(nullptr);
+    // A translucent fill stays plain colour: SDL blends it with its own rounding.
+    SDL_Texture* texture = colour.a == 255 ? batch.fillTexture : nullptr;
+    SDL_Vertex* v = NextQuad(texture);
     const float x = float(rect.x), y = float(rect.y);
     const float r = float(rect.x + rect.w), b = float(rect.y + rect.h);
     const SDL_FPoint at[4] = {{x, y}, {r, y}, {r, b}, {x, b}};
+    const SDL_FRect& t = batch.fillUv;
+    const SDL_FPoint uv[4] = {
+        {t.x, t.y}, {t.x + t.w, t.y}, {t.x + t.w, t.y + t.h}, {t.x, t.y + t.h}};
     for (int i = 0; i < 4; ++i) {
-        v[i] = SDL_Vertex{at[i], colour, SDL_FPoint{0, 0}};
+        v[i] = SDL_Vertex{at[i], colour, texture != nullptr ? uv[i] : SDL_FPoint{0, 0}};
     }
+}
+
+void SetFillTexture(SDL_Texture* texture, const SDL_FRect& uv) {
+    batch.fillTexture = texture;
+    batch.fillUv = uv;
 }
 
 void BatchClear(SDL_Color colour) {
@@ -205,6 +217,14 @@ void FlushBatch() {
 
 void FinishBatch() {
     batch.frame.finished = true;
+}
+
+int BatchCalls() {
+    int calls = 0;
+    for (const Run& run : batch.frame.runs) {
+        calls += run.isClear ? 1 : (run.count + MaxQuadsPerCall - 1) / MaxQuadsPerCall;
+    }
+    return calls;
 }
 
 void StartOverlay() {

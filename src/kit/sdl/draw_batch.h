@@ -36,6 +36,9 @@ SpritePart VisiblePart(int width, int height, const SDL_Rect& visible, float cx,
 SpritePart PlacedPart(int width, int height, const SDL_Rect& visible, int x, int y);
 // A filled rectangle of one colour.
 void BatchFill(const SDL_Rect& rect, SDL_Color colour);
+// Opaque fills are drawn as quads of texture sampling white texels inside uv (the sprite sheet's),
+// so they join the runs of the sprites around them; nullptr: as plain colour.
+void SetFillTexture(SDL_Texture* texture, const SDL_FRect& uv);
 // The whole target cleared to one colour.
 void BatchClear(SDL_Color colour);
 
@@ -44,6 +47,8 @@ void BatchClear(SDL_Color colour);
 void FlushBatch();
 // The gathered list is complete; the next item gathered starts a new one.
 void FinishBatch();
+// The draw calls FlushBatch makes for the kept list.
+int BatchCalls();
 
 // What the platform draws over the picture (pause screen, menus, indicators): from StartOverlay,
 // items go to a second list, which DrawOverlay draws once on the current target and empties. The

@@ -1,6 +1,8 @@
-// drawing.cpp -- images through SDL_image, boxes and the clear, gathered into the Frame's batch.
+// drawing.cpp -- images through SDL_image into the sprite sheet, boxes and the clear, gathered
+// into the Frame's batch.
 #include "kit/sdl/draw_batch.h"
 #include "kit/sdl/parts.h"
+#include "kit/sdl/sprite_sheet.h"
 
 #include <SDL_image.h>
 
@@ -12,7 +14,7 @@ namespace kit::sdl {
 namespace {
 
 struct Image {
-    SDL_Texture* texture = nullptr;
+    SheetPlace place;
     int width = 0, height = 0;
     SDL_Rect visible{}; // the smallest rectangle holding every texel that is not transparent
 };
@@ -40,15 +42,14 @@ int LoadGraph(const char* path) {
     if (surface == nullptr) {
         return -1;
     }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(Renderer(), surface);
-    if (texture == nullptr) {
+    SheetPlace place;
+    if (!PlaceInSheet(Renderer(), surface, place)) {
         SDL_FreeSurface(surface);
         return -1;
     }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     // Sprites are drawn without their transparent margins: the same picture, fewer pixels to
     // blend (a ship's spark image is 36 x 36 around an 8 x 8 dot).
-    run.images.push_back(Image{texture, surface->w, surface->h, VisibleRect(surface)});
+    run.images.push_back(Image{place, surface->w, surface->h, VisibleRect(surface)});
     SDL_FreeSurface(surface);
     return int(run.images.size()) - 1;
 }
@@ -58,7 +59,9 @@ void DrawGraph(int image, int x, int y) {
     if (i.visible.w == 0) {
         return;
     }
-    BatchSprite(i.texture, PlacedPart(i.width, i.height, i.visible, x, y), 0.0);
+    SpritePart part = PlacedPart(i.width, i.height, i.visible, x, y);
+    part.uv = PlaceUv(i.place, i.visible);
+    BatchSprite(i.place.texture, part, 0.0);
 }
 
 void DrawRotaGraph(int image, int cx, int cy, double scale, double angle) {
@@ -67,9 +70,9 @@ void DrawRotaGraph(int image, int cx, int cy, double scale, double angle) {
         return;
     }
     // Radians turning clockwise on screen, as SDL's degrees do.
-    BatchSprite(i.texture,
-                VisiblePart(i.width, i.height, i.visible, float(cx), float(cy), float(scale)),
-                angle * 180.0 / std::numbers::pi);
+    SpritePart part = VisiblePart(i.width, i.height, i.visible, float(cx), float(cy), float(scale));
+    part.uv = PlaceUv(i.place, i.visible);
+    BatchSprite(i.place.texture, part, angle * 180.0 / std::numbers::pi);
 }
 
 void DrawBox(int x1, int y1, int x2, int y2, Rgb colour, bool fill) {
@@ -100,7 +103,7 @@ void DrawBox(int x1, int y1, int x2, int y2, Rgb colour, bool fill) {
 
 void ForgetImages() {
     for (Image& image : run.images) {
-        SDL_DestroyTexture(image.texture);
+        FreePlace(image.place);
     }
     run = {};
 }

@@ -4,7 +4,6 @@
 #include "kit/sdl/draw_batch.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 
 namespace kit {
@@ -44,11 +43,8 @@ bool MakeGlyphAtlas(SDL_Renderer* renderer, TTF_Font* font, GlyphAtlas& atlas) {
     constexpr int Count = GlyphAtlas::Last - GlyphAtlas::First + 1;
     const int lineHeight = TTF_FontHeight(font);
     const int rows = (Count + Columns - 1) / Columns;
-    // Sides of a power of two: every texel's edge is then an exact fraction of the texture, so a
-    // quad's corners land on texel edges with no rounding.
-    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(
-        0, int(std::bit_ceil(unsigned(Columns * cellWidth))),
-        int(std::bit_ceil(unsigned(rows * lineHeight))), 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, Columns * cellWidth, rows * lineHeight,
+                                                        32, SDL_PIXELFORMAT_ARGB8888);
     if (sheet == nullptr) {
         return false;
     }
@@ -74,23 +70,28 @@ bool MakeGlyphAtlas(SDL_Renderer* renderer, TTF_Font* font, GlyphAtlas& atlas) {
         }
         SDL_FreeSurface(glyph);
     }
-    SDL_Texture* texture = ok ? SDL_CreateTextureFromSurface(renderer, sheet) : nullptr;
-    const int width = sheet->w, height = sheet->h;
+    SheetPlace place;
+    ok = ok && PlaceInSheet(renderer, sheet, place);
     SDL_FreeSurface(sheet);
-    if (texture == nullptr) {
+    if (!ok) {
         atlas = GlyphAtlas{};
         return false;
     }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    atlas.texture = texture;
-    atlas.width = width;
-    atlas.height = height;
+    // The cells as they lie in the texture.
+    for (GlyphAtlas::Glyph& g : atlas.glyphs) {
+        g.cell.x += place.rect.x;
+        g.cell.y += place.rect.y;
+    }
+    atlas.place = place;
+    atlas.texture = place.texture;
+    atlas.width = place.textureWidth;
+    atlas.height = place.textureHeight;
     atlas.lineHeight = lineHeight;
     return true;
 }
 
 void FreeGlyphAtlas(GlyphAtlas& atlas) {
-    SDL_DestroyTexture(atlas.texture);
+    FreePlace(atlas.place);
     atlas = GlyphAtlas{};
 }
 

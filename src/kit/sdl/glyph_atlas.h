@@ -5,16 +5,20 @@
 // glyph inside its advance) the pixels are those of the whole string rendered at once.
 #pragma once
 
+#include "kit/sdl/sprite_sheet.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
 
 namespace kit {
 
-// The glyphs of one font size; empty (texture nullptr) when they could not be made.
+// The glyphs of one font size, in the sprite sheet; empty (texture nullptr) when they could not be
+// made.
 struct GlyphAtlas {
     static constexpr int First = 32, Last = 126; // the characters it holds
-    SDL_Texture* texture = nullptr;
-    int width = 0, height = 0; // of the texture
+    SheetPlace place;
+    SDL_Texture* texture = nullptr; // the place's
+    int width = 0, height = 0;      // of the texture
     int lineHeight = 0;
     struct Glyph {
         SDL_Rect cell{};    // in the texture: the character's whole advance, one line high
@@ -23,9 +27,9 @@ struct GlyphAtlas {
     Glyph glyphs[Last - First + 1]{};
 };
 
-// Renders the glyphs of font into a new texture of renderer. False (and the atlas left empty)
-// when a glyph lies outside its advance (kerning or overhang would then change the pixels) or
-// SDL fails.
+// Renders the glyphs of font into the sprite sheet of renderer (sprite_sheet.h). False (and the
+// atlas left empty) when a glyph lies outside its advance (kerning or overhang would then change
+// the pixels) or SDL fails.
 bool MakeGlyphAtlas(SDL_Renderer* renderer, TTF_Font* font, GlyphAtlas& atlas);
 void FreeGlyphAtlas(GlyphAtlas& atlas);
 

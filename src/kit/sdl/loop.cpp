@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <thread>
@@ -51,6 +52,7 @@ struct Run {
     // the player's next session starts.
     bool watchingChosen = false;
     bool stopWatchingAsked = false;
+    char watchText[128] = {}; // the watch bar's
 #ifdef __EMSCRIPTEN__
     FramePacer pacer;
     double lastPassAt = 0; // the page's clock, in seconds
@@ -82,23 +84,27 @@ bool IndicatorShown() {
 }
 
 // "4x  game 2/3, F 1234 / 5678": the speed, the game (of those the header lists), the Frame.
-std::string WatchText() {
+// Written into the loop's own buffer: the bar is on every picture, and allocates nothing.
+const char* WatchText() {
     const ReplayPosition at = CurrentReplayPosition();
-    std::string text = Paused() ? "PAUSED" : std::to_string(run.speed) + "x";
+    char speed[16];
+    if (Paused()) {
+        std::snprintf(speed, sizeof speed, "PAUSED");
+    } else {
+        std::snprintf(speed, sizeof speed, "%dx", run.speed);
+    }
     const int listed = at.gamesListed;
     const int game = listed > 0 ? std::min(at.gamesOver + 1, listed) : at.gamesOver + 1;
-    // Appended piece by piece: GCC 12 (mingw) warns falsely of an overlap in "literal" + string.
-    text += "  game ";
-    text += std::to_string(game);
+    char games[32];
     if (listed > 0) {
-        text += '/';
-        text += std::to_string(listed);
+        std::snprintf(games, sizeof games, "%d/%d", game, listed);
+    } else {
+        std::snprintf(games, sizeof games, "%d", game);
     }
-    text += ", F ";
-    text += std::to_string(at.frame);
-    text += " / ";
-    text += std::to_string(at.frames);
-    return text;
+    std::snprintf(run.watchText, sizeof run.watchText, "%s  game %s, F %llu / %llu", speed, games,
+                  static_cast<unsigned long long>(at.frame),
+                  static_cast<unsigned long long>(at.frames));
+    return run.watchText;
 }
 
 void Decorate() {

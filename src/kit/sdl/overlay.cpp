@@ -14,9 +14,9 @@ namespace kit {
 namespace {
 
 // x < 0 centres the text on the picture.
-void Write(int size, int x, int y, SDL_Color colour, const std::string& text) {
-    const int left = x < 0 ? (PictureSize - sdl::TextWidth(size, text.c_str())) / 2 : x;
-    sdl::WriteText(left, y, colour, size, text.c_str());
+void Write(int size, int x, int y, SDL_Color colour, const char* text) {
+    const int left = x < 0 ? (PictureSize - sdl::TextWidth(size, text)) / 2 : x;
+    sdl::WriteText(left, y, colour, size, text);
 }
 
 } // namespace
@@ -32,7 +32,7 @@ void DrawPauseOverlay(const Settings& settings) {
     }
     int y = 270;
     for (const ControlLine& line : ControlLines) {
-        Write(16, 90, y, PauseRuleColour, ControlKeys(line, bound));
+        Write(16, 90, y, PauseRuleColour, ControlKeys(line, bound).c_str());
         Write(16, 430, y, White, line.brief);
         y += 28;
     }
@@ -42,7 +42,7 @@ void DrawVolumeIndicator(const Settings& settings) {
     BatchFill({500, 12, 188, 54}, {0, 0, 0, 200});
     const std::string text =
         settings.mute ? std::string("SOUND OFF") : "VOLUME " + std::to_string(settings.volume);
-    Write(16, 512, 18, {255, 255, 255, 255}, text);
+    Write(16, 512, 18, {255, 255, 255, 255}, text.c_str());
     const int lit = settings.mute ? 0 : settings.volume / VolumeStep;
     for (int step = 0; step < 100 / VolumeStep; ++step) {
         const SDL_Color colour = step < lit ? PauseRuleColour : SDL_Color{80, 80, 80, 255};
@@ -50,7 +50,7 @@ void DrawVolumeIndicator(const Settings& settings) {
     }
 }
 
-void DrawWatchBar(const std::string& text) {
+void DrawWatchBar(const char* text) {
     BatchFill(WatchBar, WatchBarColour);
     Write(16, 10, WatchBar.y + (WatchBar.h - sdl::LineHeight(16)) / 2, {255, 255, 255, 255}, text);
 }

@@ -15,7 +15,7 @@ namespace kit {
 void DrawPauseOverlay(const Settings& settings);
 void DrawVolumeIndicator(const Settings& settings);
 // The bar at the foot of the picture while a replay is watched: its speed and position.
-void DrawWatchBar(const std::string& text);
+void DrawWatchBar(const char* text);
 
 // The gold of the rule under "PAUSED", which the window test looks for.
 constexpr SDL_Color PauseRuleColour{255, 200, 0, 255};

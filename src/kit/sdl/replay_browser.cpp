@@ -96,7 +96,6 @@ void OpenReplayBrowser() {
 
 void CloseReplayBrowser() {
     browser.open = false;
-    ForgetReplayBrowserTexts();
 }
 
 bool ReplayBrowserOpen() {

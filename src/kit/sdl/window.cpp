@@ -5,6 +5,7 @@
 #include "kit/sdl/parts.h"
 #include "kit/sdl/scratch_memory.h"
 #include "kit/sdl/screen.h"
+#include "kit/sdl/sprite_sheet.h"
 
 #include <SDL_image.h>
 
@@ -101,11 +102,17 @@ bool OpenWindow(bool fullscreen) {
         std::fprintf(stderr, "zorbathex: no memory to draw with\n");
         return false;
     }
+    // Without the sheet every picture gets a texture of its own: the same picture, more calls.
+    if (!StartSheet(run.renderer)) {
+        std::fprintf(stderr, "zorbathex: no sprite sheet, drawing picture by picture: %s\n",
+                     SDL_GetError());
+    }
     SDL_SetRenderDrawBlendMode(run.renderer, SDL_BLENDMODE_BLEND);
     return true;
 }
 
 void CloseWindow() {
+    StopSheet();
     StopBatch();
     StopScreen();
     if (run.renderer != nullptr) {
