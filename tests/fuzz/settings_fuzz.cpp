@@ -70,8 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             file.insert(0, std::string(wanted - file.size() - 1, '#') + "\n");
         }
     }
-    const kit::ParsedSettings loaded = kit::LoadSettings(fuzz::FileOf(
-        reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
+    const kit::ParsedSettings loaded = kit::LoadSettings(
+        fuzz::FileOf(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
     if (file.size() > kit::SettingsLargest) {
         Require(loaded.refused && loaded.settings == kit::Settings{});
         Require(loaded.keptLines.empty());
