@@ -19,7 +19,8 @@ play: build
 # build's game; it serves the browser build under /web/ when that is built (make web).
 serve: build
 	./build/server/zorbathex-scores serve --db sqlite:build/scores.db --listen 127.0.0.1:8080 \
-		--game build/zorbathex --data build/data $(if $(wildcard build-web/web),--web build-web/web)
+		--game $(CURDIR)/build/zorbathex --data $(CURDIR)/build/data \
+		$(if $(wildcard build-web/web),--web $(CURDIR)/build-web/web)
 
 # The everyday test: the formatting first (seconds), then every native test twice, in the
 # development build and in the sanitizer build. Nothing is cross-built. A test added to the CMake
