@@ -3,6 +3,8 @@
 // the pixels SDL_RenderCopy and SDL_RenderCopyEx set for the whole image.
 #include "kit/sdl/draw_batch.h"
 
+#include "support/software_canvas.h"
+
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -29,32 +31,13 @@ SDL_Surface* MakeSprite() {
     return s;
 }
 
-struct Canvas {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, Size, Size, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    ~Canvas() {
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
+struct Canvas : SoftwareCanvas {
+    Canvas() : SoftwareCanvas(Size) {}
     void Clear() {
         SDL_SetRenderDrawColor(renderer, 20, 30, 40, 255);
         SDL_RenderClear(renderer);
     }
-    Uint32 At(int x, int y) const {
-        return static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x];
-    }
 };
-
-int Differences(const Canvas& a, const Canvas& b) {
-    int count = 0;
-    for (int y = 0; y < Size; ++y) {
-        for (int x = 0; x < Size; ++x) {
-            count += a.At(x, y) != b.At(x, y);
-        }
-    }
-    return count;
-}
 
 int Drawn(const Canvas& c) {
     int count = 0;

@@ -5,6 +5,8 @@
 #include "kit/sdl/glyph_atlas.h"
 #include "kit/sdl/sprite_sheet.h"
 
+#include "support/software_canvas.h"
+
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -30,28 +32,9 @@ SDL_Surface* MakePicture(int w, int h, Uint32 tint) {
     return s;
 }
 
-struct Canvas {
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, Size, Size, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    ~Canvas() {
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-    Uint32 At(int x, int y) const {
-        return static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x];
-    }
+struct Canvas : SoftwareCanvas {
+    Canvas() : SoftwareCanvas(Size) {}
 };
-
-int Differences(const Canvas& a, const Canvas& b) {
-    int count = 0;
-    for (int y = 0; y < Size; ++y) {
-        for (int x = 0; x < Size; ++x) {
-            count += a.At(x, y) != b.At(x, y);
-        }
-    }
-    return count;
-}
 
 struct Picture {
     SDL_Surface* surface;
